@@ -1,0 +1,2 @@
+# Event store, date-time values, tick, launch, descriptions, engine facts.
+target_sources(zv_core PRIVATE CorePlaceholder.cpp)

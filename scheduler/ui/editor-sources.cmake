@@ -1,0 +1,1 @@
+# Event editor, schedule time dialog, folder picker.

@@ -1,0 +1,2 @@
+# Main window.
+target_sources(zv_ui PRIVATE UiPlaceholder.cpp)

@@ -1,0 +1,43 @@
+#pragma once
+
+// The one door through which the scheduler asks the user anything: message boxes, questions and the
+// file dialog. The program installs the Qt implementation; tests install a scripted one that answers
+// from a queue and records every text shown, so no test ever waits on a modal window.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct FileDialogRequest
+{
+    QString title;
+    QString folder;
+    QStringList filters;  // "Programs (*.exe)" style entries, in order
+    int filterIndex = 0;  // the filter chosen first
+};
+
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+    virtual MsgAnswer message(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
+                              QWidget* parent) = 0;
+    // Full path of the chosen file, or the empty text when cancelled.
+    virtual QString openFileName(const FileDialogRequest& request, QWidget* parent) = 0;
+};
+
+// The installed prompter; the Qt one unless something else was installed.
+Prompter& prompter();
+void setPrompter(Prompter* prompter);  // nullptr restores the Qt one
+
+// Convenience for the common "show this and wait for OK" case.
+inline MsgAnswer msgBox(const QString& text, const QString& title, MsgIcon icon = MsgIcon::None,
+                        MsgButtons buttons = MsgButtons::Ok, QWidget* parent = nullptr)
+{
+    return prompter().message(text, title, icon, buttons, parent);
+}

@@ -1,0 +1,1 @@
+# Sources of the profile layer and utilities.

@@ -1,0 +1,1 @@
+// Removed once the editor core has sources of its own.

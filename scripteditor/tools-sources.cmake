@@ -1,0 +1,1 @@
+# Wizards, Find, outside viewers and help.

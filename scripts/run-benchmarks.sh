@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised, in ./build-bench, and runs them one after the other.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j"$(nproc)" --target benchmarks
+for b in build-bench/bench/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $b"
+    QT_QPA_PLATFORM=offscreen "$b" "$@"
+done

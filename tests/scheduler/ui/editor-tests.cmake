@@ -1,0 +1,1 @@
+# Tests of the event editor, time dialog and folder picker.

@@ -1,0 +1,1 @@
+# Tests of the main window, documents, settings and snippets.

@@ -1,0 +1,1 @@
+# Tests of the wizards, Find, viewers and help.
