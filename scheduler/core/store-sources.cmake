@@ -1,2 +1,6 @@
 # Event store, date-time values, tick, launch, descriptions, engine facts.
-target_sources(zv_core PRIVATE CorePlaceholder.cpp)
+target_sources(zv_core PRIVATE
+    DateTime.cpp
+    Clock.cpp
+    Convert.cpp
+)

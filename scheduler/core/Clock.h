@@ -1,0 +1,36 @@
+#pragma once
+
+// The one place the scheduler learns the time. Everything that asks "what time is it" calls Now(), so
+// tests replace the clock and move it by minutes or days instead of waiting for the wall clock.
+
+#include "DateTime.h"
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    // The local date and time, to the second.
+    virtual DateTime now() const = 0;
+};
+
+// The installed clock's time; the system's local time unless a clock was installed.
+DateTime Now();
+// nullptr restores the system clock.
+void setClock(const Clock* clock);
+
+// A clock for tests: installs itself while it lives and shows the time it was given.
+class FakeClock : public Clock
+{
+public:
+    explicit FakeClock(DateTime start) : time_(start) { setClock(this); }
+    ~FakeClock() override { setClock(nullptr); }
+    FakeClock(const FakeClock&) = delete;
+    FakeClock& operator=(const FakeClock&) = delete;
+
+    DateTime now() const override { return time_; }
+    void set(DateTime t) { time_ = t; }
+    void advance(qint64 seconds) { time_ = DateTime::fromSeconds(time_.seconds() + seconds); }
+
+private:
+    DateTime time_;
+};

@@ -1,0 +1,124 @@
+#pragma once
+
+// The schedule file and the in-memory event table.
+//
+// The schedule file is the record of truth: sections Globals (MaxEventID), EventList (one description per
+// existing event, key Event<n>) and Event<n> (the event's own keys). EventTable holds the schedulable
+// fields of every listed event for the one-second tick; it is rebuilt from the file by
+// FillListWithEvents(list, true) and patched in place between rebuilds (a run, a deletion).
+
+#include "DateTime.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// The two paths fixed once at start by the main window and read everywhere else. They live in a
+// namespace of their own because the profile layer offers a WindowsDir() lookup of the same name.
+namespace Globals {
+extern QString WindowsDir;    // the Windows folder (engine settings file, error-trap settings)
+extern QString ScheduleFile;  // full path of the schedule file
+}
+
+// The schedule file for the executable at executablePath: its folder, its base name and ".ini". When that
+// folder cannot be written (a system-wide install) the same name in the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config) is used instead, seeded once from the file beside the executable
+// when one exists, so no event and no later write is lost.
+QString ScheduleFileFor(const QString& executablePath);
+
+// One scheduled event.
+struct EventType
+{
+    qint16 EventID = 0;
+    QString Program;
+    QString CommandLine;
+    QString Frequency;  // "ONETIME", "DAILY", "WEEKLY", "MONTHLY"; any other text is never due
+    DateTime StartDate; // only its year, month, day and weekday count
+    DateTime StartTime; // a time of day on the zero date
+    DateTime LastRun;   // zero when never run
+};
+
+// The one-based table of events. It starts unallocated; a reload that finds no event leaves it as it was.
+class EventTableType
+{
+public:
+    bool isAllocated() const { return allocated_; }
+    // Entries run from 1 to upperBound(); 0 while unallocated.
+    int upperBound() const { return int(entries_.size()); }
+    // Entry i by reference. Throws RuntimeError 9 (subscript out of range) outside 1..upperBound().
+    EventType& operator()(int i);
+    const EventType& operator()(int i) const;
+    // Resizes to entries 1..count, keeping the entries already there, and marks the table allocated.
+    void redimPreserve(int count);
+    // Back to the unallocated start state (start of a test).
+    void reset();
+
+private:
+    std::vector<EventType> entries_;
+    bool allocated_ = false;
+};
+
+extern EventTableType EventTable;
+
+// What the core needs of the main window's list box: items with a text and a 32-bit item data (the event
+// number), a selection. The main window adapts its list widget; tests and benchmarks use MemoryEventList.
+class EventListView
+{
+public:
+    virtual ~EventListView() = default;
+    virtual void clear() = 0;
+    virtual void addItem(const QString& text, int itemData) = 0;
+    virtual int count() const = 0;
+    virtual QString itemText(int index) const = 0;
+    virtual int itemData(int index) const = 0;
+    virtual void removeItem(int index) = 0;
+    // -1 when nothing is selected.
+    virtual int currentIndex() const = 0;
+    virtual void setCurrentIndex(int index) = 0;
+};
+
+// A list with no widget behind it.
+class MemoryEventList : public EventListView
+{
+public:
+    struct Item
+    {
+        QString text;
+        int data;
+    };
+    void clear() override
+    {
+        items.clear();
+        current = -1;
+    }
+    void addItem(const QString& text, int itemData) override { items.push_back({text, itemData}); }
+    int count() const override { return int(items.size()); }
+    QString itemText(int index) const override { return items.at(std::size_t(index)).text; }
+    int itemData(int index) const override { return items.at(std::size_t(index)).data; }
+    void removeItem(int index) override;
+    int currentIndex() const override { return current; }
+    void setCurrentIndex(int index) override { current = index; }
+
+    std::vector<Item> items;
+    int current = -1;
+};
+
+// Loads the list (and with ReloadArray the event table) from the schedule file: one item per event listed
+// under EventList, in increasing event number, item data = the event number; selects the first item.
+// A key that does not convert ends the load through the error trap: the items and entries made so far
+// stay, the entry being filled stays inert, and nothing is selected. Without ReloadArray the entries are
+// rewritten where they stand; meeting more events than the table holds fails with error 9 the same way.
+void FillListWithEvents(EventListView& ThisList, bool ReloadArray);
+
+// Reserves the next event number: MaxEventID + 1, written back at once. Throws RuntimeError 6 past 32767
+// and 13 when MaxEventID is no number (the caller is traced).
+qint16 AllocateEventID();
+
+// Deletes the event of list item `index`: its Event<n> section, its EventList key, the list item, and the
+// first table entry with that number made inert (ONETIME on the zero date) until the next reload.
+// MaxEventID stays. Does nothing when index is not a valid item.
+void DeleteEvent(EventListView& ThisList, int index);
+
+// The section name of event n: "Event12".
+QString EventSection(int eventID);

@@ -1,0 +1,32 @@
+#pragma once
+
+// The scheduler tick: which table entries are due now, and the scan that starts them.
+
+#include "Schedule.h"
+
+class QWidget;
+
+// Seconds of either side of the current minute within which a start time matches.
+inline constexpr int DueWindowSeconds = 55;
+
+// The current time of day without its seconds, on the zero date: the clock printed as "HH:MM AMPM" and read
+// back, so 10:30:47 PM gives 10:30 PM.
+DateTime CurrentMinute();
+
+// The due test of one entry against the tick's minute and the time of the test (`now`). The start time
+// matches when it lies less than 55 seconds from currentMinute; the repeat guard passes when LastRun is
+// more than one whole clock hour away from now. Frequencies are compared exactly:
+//   DAILY    time matches and guard passes
+//   WEEKLY   as DAILY, on the weekday of StartDate (also before StartDate)
+//   MONTHLY  as DAILY, on the day of the month of StartDate, or on the last day of a month shorter than
+//            that day (the real month length: 29 February in a leap year)
+//   ONETIME  as DAILY, on the date of StartDate
+//   other    never
+bool IsEventDue(const EventType& entry, const DateTime& currentMinute, const DateTime& now);
+
+// The scan of one tick: takes CurrentMinute() and the table's upper bound once, tests entries 1..upper
+// bound in order with the time of each test and hands each due entry to RunEvent, waiting for it before the
+// next. Does nothing while the table is unallocated. The caller (the tick handler) turns its timer off around
+// it. RunEvent has no failure handler of its own, so a failure in it leaves this scan at once and reaches
+// the caller's handler: the rest of the table waits for the next tick.
+void ScanEventTable(EventListView& EventList, QWidget* owner);
