@@ -3,4 +3,11 @@ target_sources(zv_core PRIVATE
     DateTime.cpp
     Clock.cpp
     Convert.cpp
+    Schedule.cpp
+    SchedulePath.cpp
+    Tick.cpp
+    Launch.cpp
+    NameEvent.cpp
+    Engine.cpp
+    ShellOpenUnix.cpp
 )

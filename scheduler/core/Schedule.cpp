@@ -1,0 +1,140 @@
+#include "Schedule.h"
+
+#include "Clock.h"
+#include "Convert.h"
+#include "Profile.h"
+#include "RuntimeError.h"
+#include "Traced.h"
+
+namespace Globals {
+QString WindowsDir;
+QString ScheduleFile;
+}
+
+EventTableType EventTable;
+
+namespace {
+
+const QString ModuleText = QStringLiteral("SCHEDU~1");
+
+QString readEventKey(const QString& section, const char* key, const QString& defaultValue)
+{
+    return ReadINI(Globals::ScheduleFile, section, QLatin1String(key), defaultValue);
+}
+
+} // namespace
+
+QString EventSection(int eventID)
+{
+    return QStringLiteral("Event%1").arg(eventID);
+}
+
+EventType& EventTableType::operator()(int i)
+{
+    if (i < 1 || i > upperBound()) {
+        throw RuntimeError(9, RuntimeError::standardDescription(9));
+    }
+    return entries_[std::size_t(i - 1)];
+}
+
+const EventType& EventTableType::operator()(int i) const
+{
+    return const_cast<EventTableType&>(*this)(i);
+}
+
+void EventTableType::redimPreserve(int count)
+{
+    // The scan holds entries by reference, but a reload never runs during a scan (the timer is off around
+    // the commands that reload), so moving the storage here is safe.
+    entries_.resize(std::size_t(count));
+    allocated_ = true;
+}
+
+void EventTableType::reset()
+{
+    entries_.clear();
+    allocated_ = false;
+}
+
+void MemoryEventList::removeItem(int index)
+{
+    items.erase(items.begin() + index);
+    if (current >= count()) {
+        current = count() - 1;
+    } else if (current > index) {
+        --current;
+    }
+}
+
+void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
+{
+    traced(ModuleText, QStringLiteral("SUB FILLLISTWITHEVENTS"), QStringLiteral("(ThisList=<ListBox>)"), [&] {
+        ThisList.clear();
+        const qint16 maxEventID = CInt(ReadINI(Globals::ScheduleFile, QStringLiteral("Globals"),
+                                               QStringLiteral("MaxEventID"), QStringLiteral("0")));
+        int count = 0;
+        for (int n = 1; n <= maxEventID; ++n) {
+            const QString section = EventSection(n);
+            const QString description = ReadINI(Globals::ScheduleFile, QStringLiteral("EventList"), section, QString());
+            if (description.isEmpty()) {
+                continue;
+            }
+            ThisList.addItem(description, n);
+            ++count;
+            if (ReloadArray) {
+                EventTable.redimPreserve(count);
+                // The new last entry keeps nothing of an event it held before the reload: should one of
+                // this event's keys fail to convert, the entry stays blank and is never due.
+                EventTable(count) = EventType();
+            }
+            EventType& slot = EventTable(count);  // error 9 when a refresh meets more events than loaded
+
+            // Filled aside and stored whole, so a key that does not convert leaves no half-updated entry.
+            EventType entry;
+            entry.EventID = qint16(n);
+            entry.Program = readEventKey(section, "Program", QString());
+            entry.CommandLine = readEventKey(section, "CommandLine", QString());
+            entry.Frequency = readEventKey(section, "Frequency", QStringLiteral("DAILY"));
+            entry.StartTime = CDate(readEventKey(section, "StartTime", QString()));
+            entry.StartDate = CDate(readEventKey(section, "StartDate", GeneralDate(Now())));
+            entry.LastRun = CDate(readEventKey(section, "LastRun", QStringLiteral("0")));
+            slot = entry;
+        }
+        if (ThisList.count() > 0) {
+            ThisList.setCurrentIndex(0);
+        }
+    });
+}
+
+qint16 AllocateEventID()
+{
+    const qint16 current =
+        CInt(ReadINI(Globals::ScheduleFile, QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QStringLiteral("0")));
+    if (current == 32767) {
+        throw RuntimeError(6, RuntimeError::standardDescription(6));
+    }
+    const qint16 next = qint16(current + 1);
+    WriteINI(Globals::ScheduleFile, QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QString::number(next));
+    return next;
+}
+
+void DeleteEvent(EventListView& ThisList, int index)
+{
+    if (index < 0 || index >= ThisList.count()) {
+        return;
+    }
+    const int n = ThisList.itemData(index);
+    const QString section = EventSection(n);
+    WriteINI(Globals::ScheduleFile, section, std::nullopt, std::nullopt);
+    WriteINI(Globals::ScheduleFile, QStringLiteral("EventList"), section, std::nullopt);
+    ThisList.removeItem(index);
+    for (int i = 1; i <= EventTable.upperBound(); ++i) {
+        EventType& entry = EventTable(i);
+        if (entry.EventID == n) {
+            // A one-time event dated on the zero date is never due again; the next reload drops it.
+            entry.Frequency = QStringLiteral("ONETIME");
+            entry.StartDate = DateTime();
+            break;
+        }
+    }
+}
