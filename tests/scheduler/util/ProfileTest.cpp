@@ -1,0 +1,471 @@
+#include "Profile.h"
+#include "Traced.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return QByteArray("<missing>");
+    }
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class ProfileFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("zvcron.ini"));
+        clearProfileCache();
+    }
+    void TearDown() override { clearProfileCache(); }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Reads
+
+struct ReadCase
+{
+    const char* name;
+    std::optional<QByteArray> file;  // nothing: no file at all
+    const char* section;
+    const char* key;
+    const char* defaultValue;
+    QString expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProfileRead : public ProfileFixture, public ::testing::WithParamInterface<ReadCase>
+{
+};
+
+TEST_P(ProfileRead, GivesTheValueOrTheDefault)
+{
+    const ReadCase& c = GetParam();
+    if (c.file) {
+        writeBytes(path, *c.file);
+    }
+    EXPECT_EQ(GetPrivateProfileString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                      QString::fromUtf8(c.defaultValue), path),
+              c.expected);
+}
+
+const ReadCase readCases[] = {
+    {"names match without regard to case", QByteArray("[Globals]\nMaxEventID=12\n"), "GLOBALS", "maxeventid", "0",
+     "12"},
+    {"value keeps its case", QByteArray("[S]\nK=MiXeD Case\n"), "S", "K", "", "MiXeD Case"},
+    {"blanks around names and values trimmed", QByteArray("  [ Event1 ]  \n\t Program  =  C:\\zv.exe  \t\n"),
+     "Event1", "Program", "", "C:\\zv.exe"},
+    {"missing key gives the default", QByteArray("[S]\nK=1\n"), "S", "Frequency", "DAILY", "DAILY"},
+    {"missing section gives the default", QByteArray("[S]\nK=1\n"), "T", "K", "DAILY", "DAILY"},
+    {"missing file gives the default", std::nullopt, "S", "K", "DAILY", "DAILY"},
+    {"present key with empty value gives the empty text", QByteArray("[S]\nFrequency=\n"), "S", "Frequency",
+     "DAILY", ""},
+    {"default loses its trailing blanks", QByteArray("[S]\n"), "S", "K", "DAILY  ", "DAILY"},
+    {"first of duplicate keys wins", QByteArray("[S]\nK=first\nk=second\n"), "S", "K", "", "first"},
+    {"first of duplicate sections wins", QByteArray("[S]\nK=first\n[T]\n[s]\nK=second\n"), "S", "K", "", "first"},
+    {"keys of a later duplicate section are not seen", QByteArray("[S]\nK=1\n[s]\nJ=2\n"), "S", "J", "none",
+     "none"},
+    {"CRLF line ends", QByteArray("[S]\r\nK=v\r\nL=w\r\n"), "S", "K", "", "v"},
+    {"UTF-8 byte-order mark before the first section", QByteArray("\xEF\xBB\xBF[S]\nK=v\n"), "S", "K", "", "v"},
+    {"missing final newline", QByteArray("[S]\nK=last"), "S", "K", "", "last"},
+    {"garbage, binary bytes and comments skipped",
+     QByteArray("junk\n[S]\n\x01\x02\xff\xfe garbage\n") + QByteArray("\0\0=\n", 4) + ";K=comment\nK=v\n", "S",
+     "K", "", "v"},
+    {"key before any section belongs to none", QByteArray("K=top\n[S]\n"), "S", "K", "none", "none"},
+    {"equals sign inside the value kept", QByteArray("[S]\nCmd=START(A.MIS)=1\n"), "S", "Cmd", "", "START(A.MIS)=1"},
+    {"header without closing bracket is not a section", QByteArray("[S\nK=v\n"), "S", "K", "none", "none"},
+    {"section ends at the next header", QByteArray("[S]\n[T]\nK=v\n"), "S", "K", "none", "none"},
+    {"non-ASCII names match without regard to case", QByteArray("[Événement]\nClé=Été\n"), "événement", "CLÉ", "",
+     QStringLiteral("Été")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::ValuesIn(readCases));
+
+// ---------------------------------------------------------------------------------------------------------
+// Writes: the exact bytes of the file afterwards
+
+struct WriteCase
+{
+    const char* name;
+    std::optional<QByteArray> before;
+    const char* section;
+    std::optional<QString> key;
+    std::optional<QString> value;
+    QByteArray after;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProfileWrite : public ProfileFixture, public ::testing::WithParamInterface<WriteCase>
+{
+};
+
+TEST_P(ProfileWrite, LeavesExactlyTheseBytes)
+{
+    const WriteCase& c = GetParam();
+    if (c.before) {
+        writeBytes(path, *c.before);
+        // Read first, so that the write works on a kept parse as it does in the program.
+        GetPrivateProfileString(QString::fromUtf8(c.section), QStringLiteral("any"), QString(), path);
+    }
+    EXPECT_TRUE(WritePrivateProfileString(QString::fromUtf8(c.section), c.key, c.value, path));
+    EXPECT_EQ(readBytes(path), c.after);
+
+    // What was written reads back, from the kept parse and from a fresh one.
+    if (c.key && c.value) {
+        // Line breaks become blanks; blanks around the value are not read.
+        const QString expected = QString(*c.value).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+        EXPECT_EQ(GetPrivateProfileString(QString::fromUtf8(c.section), *c.key, QStringLiteral("?"), path), expected);
+        clearProfileCache();
+        EXPECT_EQ(GetPrivateProfileString(QString::fromUtf8(c.section), *c.key, QStringLiteral("?"), path), expected);
+    } else if (c.key) {
+        EXPECT_EQ(GetPrivateProfileString(QString::fromUtf8(c.section), *c.key, QStringLiteral("gone"), path),
+                  QStringLiteral("gone"));
+    }
+}
+
+const WriteCase writeCases[] = {
+    {"new file", std::nullopt, "Globals", QStringLiteral("MaxEventID"), QStringLiteral("1"),
+     "[Globals]\nMaxEventID=1\n"},
+    {"existing key: value replaced in place, its spelling and every other line kept",
+     QByteArray("; Chronodesk\n[Event1]\n  Program = old.exe\nnot a key line\n\n[Event2]\nProgram=x\n"), "EVENT1",
+     QStringLiteral("PROGRAM"), QStringLiteral("New.exe"),
+     "; Chronodesk\n[Event1]\nProgram=New.exe\nnot a key line\n\n[Event2]\nProgram=x\n"},
+    {"new key goes after the last non-blank line of its section", QByteArray("[A]\nx=1\n\n[B]\ny=2\n"), "a",
+     QStringLiteral("z"), QStringLiteral("3"), "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
+    {"new key in an empty section", QByteArray("[A]\n[B]\n"), "A", QStringLiteral("z"), QStringLiteral("3"),
+     "[A]\nz=3\n[B]\n"},
+    {"new section appended at the end", QByteArray("[A]\nx=1\n"), "B", QStringLiteral("y"), QStringLiteral("2"),
+     "[A]\nx=1\n[B]\ny=2\n"},
+    {"missing final newline is supplied before a new key", QByteArray("[A]\nx=1"), "A", QStringLiteral("y"),
+     QStringLiteral("2"), "[A]\nx=1\ny=2\n"},
+    {"missing final newline is supplied before a new section", QByteArray("[A]\nx=1"), "B", QStringLiteral("y"),
+     QStringLiteral("2"), "[A]\nx=1\n[B]\ny=2\n"},
+    {"CRLF file: new lines get CRLF, the changed line keeps it", QByteArray("[A]\r\nx=1\r\n"), "A",
+     QStringLiteral("y"), QStringLiteral("2"), "[A]\r\nx=1\r\ny=2\r\n"},
+    {"CRLF file: replaced value keeps the line end", QByteArray("[A]\r\nx=1\r\n"), "A", QStringLiteral("x"),
+     QStringLiteral("22"), "[A]\r\nx=22\r\n"},
+    {"empty value writes the key empty", QByteArray("[A]\nx=1\n"), "A", QStringLiteral("x"), QString(""),
+     "[A]\nx=\n"},
+    {"absent value removes only that key", QByteArray("[A]\nx=1\ny=2\n"), "A", QStringLiteral("X"), std::nullopt,
+     "[A]\ny=2\n"},
+    {"absent value removes every duplicate of the key", QByteArray("[A]\nx=1\nx=2\ny=3\n"), "A",
+     QStringLiteral("x"), std::nullopt, "[A]\ny=3\n"},
+    {"absent key removes the section with its keys and comments",
+     QByteArray("[A]\nx=1\n[Gone]\nx=1\n; note\n\n[B]\ny=2\n"), "gone", std::nullopt, std::nullopt,
+     "[A]\nx=1\n[B]\ny=2\n"},
+    {"absent key removes every block of a duplicated section", QByteArray("[A]\nx=1\n[B]\n[a]\nx=2\n"), "A",
+     std::nullopt, std::nullopt, "[B]\n"},
+    {"removing a missing key changes nothing", QByteArray("[A]\nx=1\n"), "A", QStringLiteral("q"), std::nullopt,
+     "[A]\nx=1\n"},
+    {"removing a missing section changes nothing", QByteArray("[A]\nx=1"), "Q", std::nullopt, std::nullopt,
+     "[A]\nx=1"},
+    {"write changes the first of duplicate keys", QByteArray("[A]\nx=1\nx=2\n"), "A", QStringLiteral("x"),
+     QStringLiteral("3"), "[A]\nx=3\nx=2\n"},
+    {"binary bytes in untouched lines kept byte for byte",
+     QByteArray("[A]\n\xff\xfe", 6) + QByteArray("\0raw\r\nx=1\n", 10), "A", QStringLiteral("x"),
+     QStringLiteral("2"), QByteArray("[A]\n\xff\xfe", 6) + QByteArray("\0raw\r\nx=2\n", 10)},
+    {"byte-order mark kept on a change", QByteArray("\xEF\xBB\xBF[A]\nx=1\n"), "A", QStringLiteral("x"),
+     QStringLiteral("2"), "\xEF\xBB\xBF[A]\nx=2\n"},
+    {"byte-order mark kept when the first section goes", QByteArray("\xEF\xBB\xBF[A]\nx=1\n[B]\n"), "A",
+     std::nullopt, std::nullopt, "\xEF\xBB\xBF[B]\n"},
+    {"line breaks in a value cannot forge a section", QByteArray("[A]\n"), "A", QStringLiteral("x"),
+     QStringLiteral("a\n[Evil]\r\nk=v"), "[A]\nx=a [Evil]  k=v\n"},
+    {"non-ASCII value written as UTF-8", QByteArray("[A]\n"), "A", QStringLiteral("Desc"), QStringLiteral("Été"),
+     "[A]\nDesc=\xC3\x89t\xC3\xA9\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, ::testing::ValuesIn(writeCases));
+
+// ---------------------------------------------------------------------------------------------------------
+
+TEST_F(ProfileFixture, SuccessiveWritesKeepTheKeptParseInStep)
+{
+    // Values that grow and shrink shift every later line; each read must still find its own line.
+    for (int i = 1; i <= 5; ++i) {
+        for (const char* key : {"Program", "CommandLine", "Frequency"}) {
+            WritePrivateProfileString(QStringLiteral("Event%1").arg(i), QString::fromLatin1(key),
+                                      QStringLiteral("%1-%2").arg(QLatin1String(key)).arg(i), path);
+        }
+    }
+    WritePrivateProfileString(QStringLiteral("Event2"), QStringLiteral("Program"), QStringLiteral("a much longer value"),
+                              path);
+    WritePrivateProfileString(QStringLiteral("Event4"), QStringLiteral("CommandLine"), QString(), path);
+    WritePrivateProfileString(QStringLiteral("Event3"), std::nullopt, std::nullopt, path);
+    const auto expected = [](int i, const char* key) -> QString {
+        if (i == 2 && QLatin1String(key) == QLatin1String("Program")) {
+            return QStringLiteral("a much longer value");
+        }
+        if (i == 4 && QLatin1String(key) == QLatin1String("CommandLine")) {
+            return QString();
+        }
+        if (i == 3) {
+            return QStringLiteral("none");
+        }
+        return QStringLiteral("%1-%2").arg(QLatin1String(key)).arg(i);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 1; i <= 5; ++i) {
+            for (const char* key : {"Program", "CommandLine", "Frequency"}) {
+                EXPECT_EQ(GetPrivateProfileString(QStringLiteral("Event%1").arg(i), QString::fromLatin1(key),
+                                                  QStringLiteral("none"), path),
+                          expected(i, key))
+                    << "Event" << i << " " << key << " pass " << pass;
+            }
+        }
+        clearProfileCache();
+    }
+}
+
+TEST_F(ProfileFixture, ChangesByAnotherProgramAreSeenAtTheNextRead)
+{
+    writeBytes(path, "[S]\nK=1\n");
+    ASSERT_EQ(GetPrivateProfileString("S", "K", "", path), "1");
+
+    // Grown in place.
+    writeBytes(path, "[S]\nK=22\n");
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), "22");
+
+    // Same size, written in place, a later modification time.
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    writeBytes(path, "[S]\nK=33\n");
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), "33");
+
+    // Replaced by another file of the same size with the same modification time: only the inode differs.
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const QString other = dir.filePath("other.ini");
+    writeBytes(other, "[S]\nK=44\n");
+    struct timespec same[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), same, 0), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), "44");
+
+    // Deleted.
+    QFile::remove(path);
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "gone", path), "gone");
+}
+
+TEST_F(ProfileFixture, AFailedWriteHalfWayLeavesTheOldFileWhole)
+{
+    // A file larger than the process may write stands for a disk that fills up half-way through.
+    QByteArray old = "[Globals]\nMaxEventID=400\n";
+    for (int i = 1; i <= 400; ++i) {
+        old += "[Event" + QByteArray::number(i) + "]\nProgram=C:\\ZENTROVA\\ZV.EXE\n";
+    }
+    writeBytes(path, old);
+    ASSERT_EQ(GetPrivateProfileString("Event7", "Program", "", path), "C:\\ZENTROVA\\ZV.EXE");
+
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WritePrivateProfileString("Event7", QStringLiteral("Program"), QStringLiteral("new.exe"), path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(GetPrivateProfileString("Event7", "Program", "", path), "C:\\ZENTROVA\\ZV.EXE");
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zvcron.ini"});
+
+    // The traced form swallows the failure as the profile functions do.
+    struct rlimit again = saved;
+    again.rlim_cur = 4096;
+    std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &again), 0);
+    WriteINI(path, "Event7", QStringLiteral("Program"), QStringLiteral("new.exe"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    EXPECT_EQ(readBytes(path), old);
+}
+
+TEST_F(ProfileFixture, AWriteIntoAFolderThatDoesNotExistFailsWithoutCreatingIt)
+{
+    const QString nowhere = dir.filePath("missing/zvcron.ini");
+    EXPECT_FALSE(WritePrivateProfileString("S", QStringLiteral("K"), QStringLiteral("v"), nowhere));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "d", nowhere), "d");
+}
+
+TEST_F(ProfileFixture, WritesKeepTheFileModeAndWriteThroughALink)
+{
+    writeBytes(path, "[S]\nK=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const QString link = dir.filePath("link.ini");
+    ASSERT_TRUE(QFile::link(path, link));
+
+    EXPECT_TRUE(WritePrivateProfileString("S", QStringLiteral("K"), QStringLiteral("2"), link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(path), "[S]\nK=2\n");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(ProfileFixture, ReadINICutsLongValuesAt2045Characters)
+{
+    const QByteArray longValue(3000, 'x');
+    writeBytes(path, "[S]\nLong=" + longValue + "\nShort=" + QByteArray(2045, 'y') + "\n");
+    EXPECT_EQ(ReadINI(path, "S", "Long", ""), QString(2045, QLatin1Char('x')));
+    EXPECT_EQ(ReadINI(path, "S", "Short", ""), QString(2045, QLatin1Char('y')));
+    // The lower layer itself returns the whole value.
+    EXPECT_EQ(GetPrivateProfileString("S", "Long", "", path).size(), 3000);
+}
+
+TEST_F(ProfileFixture, ReadINIAndWriteINIThroughTheLowerLayer)
+{
+    WriteINI(path, "Event1", QStringLiteral("Frequency"), QStringLiteral("Daily"));
+    WriteINI(path, "Event1", QStringLiteral("StartTime"), QString(""));
+    EXPECT_EQ(ReadINI(path, "event1", "FREQUENCY", "ONE TIME"), "Daily");
+    EXPECT_EQ(ReadINI(path, "Event1", "StartTime", "10:00"), "");
+    EXPECT_EQ(ReadINI(path, "Event1", "StartDate", "none"), "none");
+    WriteINI(path, "Event1", QStringLiteral("Frequency"), std::nullopt);
+    EXPECT_EQ(ReadINI(path, "Event1", "Frequency", "gone"), "gone");
+    EXPECT_EQ(ReadINI(path, "Event1", "StartTime", "10:00"), "");
+    WriteINI(path, "Event1", std::nullopt, std::nullopt);
+    EXPECT_EQ(readBytes(path), "");
+}
+
+class RecordingTrap : public TraceTrap
+{
+public:
+    bool trapOff() const override { return false; }
+    void push(const QString& module, const QString& procedure, const QString& arguments) override
+    {
+        calls << module + "|" + procedure + "|" + arguments;
+    }
+    void pop(const QString&, const QString&, const QString&) override {}
+    int error(int number, int, const QString&) override
+    {
+        errors << number;
+        return 0;
+    }
+    QStringList calls;
+    QList<int> errors;
+};
+
+TEST_F(ProfileFixture, ReadINIAndWriteINIAreTracedWithTheirArguments)
+{
+    RecordingTrap trap;
+    setTraceTrap(&trap);
+    ReadINI("/x/zvcron.ini", "Globals", "MaxEventID", "0");
+    WriteINI("/x/zvcron.ini", "Event3", QStringLiteral("Program"), QStringLiteral("zv.exe"));
+    WriteINI("/x/zvcron.ini", "Event3", std::nullopt, std::nullopt);
+    setTraceTrap(nullptr);
+    EXPECT_EQ(trap.calls,
+              (QStringList{
+                  "COMMON|FUNCTION READINI|(INIFileName=/x/zvcron.ini, Section=Globals, Entry=MaxEventID, lDefault=0)",
+                  "COMMON|SUB WRITEINI|(INIFileName=/x/zvcron.ini, Section=Event3, Entry=Program, LineItem=zv.exe)",
+                  "COMMON|SUB WRITEINI|(INIFileName=/x/zvcron.ini, Section=Event3, Entry=, LineItem=)",
+              }));
+    EXPECT_TRUE(trap.errors.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The Windows folder
+
+class EnvironmentGuard
+{
+public:
+    explicit EnvironmentGuard(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        }
+    }
+    ~EnvironmentGuard()
+    {
+        for (const auto& s : saved) {
+            if (s.set) {
+                qputenv(s.name, s.value);
+            } else {
+                qunsetenv(s.name);
+            }
+        }
+    }
+
+private:
+    struct Saved
+    {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Saved> saved;
+};
+
+TEST(WindowsFolder, ComesFromWindirElseTheConfigurationFolder)
+{
+    EnvironmentGuard guard{"WINDIR", "XDG_CONFIG_HOME", "HOME"};
+    qputenv("HOME", "/home/someone");
+    qputenv("XDG_CONFIG_HOME", "/cfg/");
+    qputenv("WINDIR", "/win/");
+    EXPECT_EQ(WindowsDir(), "/win");
+    qunsetenv("WINDIR");
+    EXPECT_EQ(WindowsDir(), "/cfg");
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(WindowsDir(), "/home/someone/.config");
+}
+
+TEST(WindowsFolder, FilesAreFoundWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("WIN.INI"), "[sounds]\nSystemHand=chord.wav,Critical Stop\n");
+    writeBytes(dir.filePath("zentrova.ini"), "[ErrorReporting]\nSilentRun=1\n");
+    QDir(dir.path()).mkdir("System.ini");  // a folder is not a file
+    EXPECT_EQ(findFileNoCase(dir.path(), "win.ini"), dir.filePath("WIN.INI"));
+    EXPECT_EQ(findFileNoCase(dir.path(), "zentrova.ini"), dir.filePath("zentrova.ini"));
+    EXPECT_EQ(findFileNoCase(dir.path(), "system.ini"), dir.filePath("system.ini"));
+
+    EnvironmentGuard guard{"WINDIR"};
+    qputenv("WINDIR", QFile::encodeName(dir.path()));
+    clearProfileCache();
+    EXPECT_EQ(GetProfileString("Sounds", "systemhand", ""), "chord.wav,Critical Stop");
+    // A file name without a folder is looked for in the Windows folder.
+    EXPECT_EQ(GetPrivateProfileString("errorreporting", "SilentRun", "0", "ZENTROVA.INI"), "1");
+}
+
+} // namespace
