@@ -15,6 +15,9 @@ QString runFileDialog(const FileChoice& choice, QWidget* parent, QFileDialog::Ac
     QFileDialog dialog(parent, choice.title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (choice.hidePatterns) {
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+    }
     dialog.setNameFilters(choice.filters);
     if (choice.filterIndex >= 0 && choice.filterIndex < choice.filters.size()) {
         dialog.selectNameFilter(choice.filters.at(choice.filterIndex));

@@ -23,6 +23,9 @@ struct FileChoice
     QStringList filters;  // Qt filter entries, in the order offered
     int filterIndex = 0;  // zero-based index of the entry chosen first
     QString defaultSuffix;
+    // Each filter entry is a description followed by " (patterns)"; show only the description, for
+    // descriptions that carry a pattern list of their own ("HTML files (*.htm, *.html)").
+    bool hidePatterns = false;
 };
 
 class EditorDialogs

@@ -1,7 +1,19 @@
+#include "Form2.h"
+#include "StartEditor.h"
+#include "StartupSettings.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Scriptel"));
+    // The main window may be loaded but hidden behind the introduction screen; the program ends only
+    // through its own commands.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    EditorWindows windows = StartEditor(startupStore());
+    QObject::connect(windows.main.get(), &Form2::programEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    return app.exec();
 }

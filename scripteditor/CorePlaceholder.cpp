@@ -1,1 +1,0 @@
-// Removed once the editor core has sources of its own.

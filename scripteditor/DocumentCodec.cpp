@@ -1,0 +1,199 @@
+#include "DocumentCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+
+namespace {
+
+// Windows-1252 at 0x80..0x9F; the five bytes it leaves undefined keep their Latin-1 meaning (the C1
+// control of the same number), so every byte has a character and reading and writing lose nothing.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeCp1252(const QByteArray& bytes)
+{
+    QString text = QString::fromLatin1(bytes);
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && u <= 0x9F) {
+            c = QChar(kCp1252High[u - 0x80]);
+        }
+    }
+    return text;
+}
+
+// The byte for one character, or -1 when Windows-1252 cannot hold it.
+int cp1252Byte(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        return u;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (kCp1252High[i] == u) {
+            return 0x80 + i;
+        }
+    }
+    return -1;
+}
+
+QByteArray encodeCp1252(const QString& text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QChar c : text) {
+        const int b = cp1252Byte(c.unicode());
+        *out++ = static_cast<char>(b < 0 ? '?' : b);
+    }
+    return bytes;
+}
+
+bool decodeStrict(QStringConverter::Encoding encoding, QByteArrayView bytes, QString* text)
+{
+    // The mark, if any, has been taken off already; a second one is part of the text.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+    *text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// Counts the three kinds of line end, picks the most frequent (LF on a tie or when there are none) and
+// turns every line end into '\n'.
+LineEnd normaliseLineEnds(QString& text)
+{
+    if (!text.contains(QLatin1Char('\r'))) {
+        return LineEnd::Lf;
+    }
+    qsizetype lf = 0, crlf = 0, cr = 0;
+    const qsizetype n = text.size();
+    const QChar* data = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i] == QLatin1Char('\r')) {
+            if (i + 1 < n && data[i + 1] == QLatin1Char('\n')) {
+                ++crlf;
+                ++i;
+            } else {
+                ++cr;
+            }
+        } else if (data[i] == QLatin1Char('\n')) {
+            ++lf;
+        }
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (crlf >= lf && crlf >= cr) {
+        return LineEnd::CrLf;
+    }
+    return cr > lf ? LineEnd::Cr : LineEnd::Lf;
+}
+
+} // namespace
+
+DecodedDocument decodeDocument(const QByteArray& bytes)
+{
+    DecodedDocument doc;
+    bool decoded = false;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        decoded = decodeStrict(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3), &doc.text);
+        doc.format.encoding = TextEncoding::Utf8Bom;
+    } else if (bytes.startsWith("\xFF\xFE") && bytes.size() % 2 == 0) {
+        decoded = decodeStrict(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2), &doc.text);
+        doc.format.encoding = TextEncoding::Utf16LE;
+    } else if (bytes.startsWith("\xFE\xFF") && bytes.size() % 2 == 0) {
+        decoded = decodeStrict(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2), &doc.text);
+        doc.format.encoding = TextEncoding::Utf16BE;
+    }
+    if (!decoded) {
+        decoded = decodeStrict(QStringConverter::Utf8, bytes, &doc.text);
+        doc.format.encoding = TextEncoding::Utf8;
+    }
+    if (!decoded) {
+        doc.text = decodeCp1252(bytes);
+        doc.format.encoding = TextEncoding::Windows1252;
+    }
+    doc.format.lineEnd = normaliseLineEnds(doc.text);
+    return doc;
+}
+
+bool canEncode(const QString& text, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Windows1252) {
+        // The Unicode forms hold everything but broken surrogate pairs, which nothing typed produces.
+        return true;
+    }
+    for (const QChar c : text) {
+        if (cp1252Byte(c.unicode()) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray encodeDocument(const QString& text, const DocumentFormat& format)
+{
+    QString withEnds = text;
+    if (format.lineEnd == LineEnd::CrLf) {
+        withEnds.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    } else if (format.lineEnd == LineEnd::Cr) {
+        withEnds.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    }
+    switch (format.encoding) {
+    case TextEncoding::Utf8: return withEnds.toUtf8();
+    case TextEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + withEnds.toUtf8();
+    case TextEncoding::Utf16LE: {
+        QStringEncoder encoder(QStringConverter::Utf16LE);
+        return QByteArray("\xFF\xFE") + QByteArray(encoder.encode(withEnds));
+    }
+    case TextEncoding::Utf16BE: {
+        QStringEncoder encoder(QStringConverter::Utf16BE);
+        return QByteArray("\xFE\xFF") + QByteArray(encoder.encode(withEnds));
+    }
+    case TextEncoding::Windows1252: return encodeCp1252(withEnds);
+    }
+    return withEnds.toUtf8();
+}
+
+bool readDocumentFile(const QString& path, DecodedDocument* document, QString* error)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        *error = QStringLiteral("It is a folder, not a file.");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    *document = decodeDocument(bytes);
+    return true;
+}
+
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}

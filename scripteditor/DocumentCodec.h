@@ -1,0 +1,46 @@
+#pragma once
+
+// Reading and writing pages as users have them. A page is decoded into text whose line breaks are all
+// '\n', together with the format it came in (encoding, byte-order mark, line-end style); encoding the
+// unchanged text with that format gives back the very same bytes. New documents are UTF-8 with LF.
+
+#include <QByteArray>
+#include <QString>
+
+enum class TextEncoding {
+    Utf8,        // no byte-order mark
+    Utf8Bom,     // EF BB BF first
+    Utf16LE,     // FF FE first
+    Utf16BE,     // FE FF first
+    Windows1252, // anything that is not valid UTF-8: every byte maps to one character and back
+};
+
+enum class LineEnd { Lf, CrLf, Cr };
+
+struct DocumentFormat
+{
+    TextEncoding encoding = TextEncoding::Utf8;
+    LineEnd lineEnd = LineEnd::Lf;
+    friend bool operator==(const DocumentFormat&, const DocumentFormat&) = default;
+};
+
+struct DecodedDocument
+{
+    QString text; // line breaks as '\n'
+    DocumentFormat format;
+};
+
+// Never fails: bytes that are not valid UTF-8 (or UTF-16 after its mark) are read as Windows-1252, where the
+// five bytes that code page leaves undefined stand for the control characters of the same number. A file
+// that mixes line-end styles is read in its most frequent style; its other line ends become that style.
+DecodedDocument decodeDocument(const QByteArray& bytes);
+
+// The bytes of text ('\n' line breaks) in the given format. Characters that Windows-1252 cannot hold make
+// the result unusable; check canEncode() first.
+QByteArray encodeDocument(const QString& text, const DocumentFormat& format);
+bool canEncode(const QString& text, TextEncoding encoding);
+
+// Whole-file reading and atomic writing. On failure they return false and put a sentence with the
+// reason in *error; a failed write leaves the file on disk as it was.
+bool readDocumentFile(const QString& path, DecodedDocument* document, QString* error);
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error);

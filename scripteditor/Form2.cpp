@@ -1,0 +1,777 @@
+#include "Form2.h"
+
+#include "EditorDialogs.h"
+#include "SnippetTable.h"
+#include "Twips.h"
+#include "options1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Untitled.htm");
+const QString kCaptionPrefix = QStringLiteral("Scriptel 1.0 - ");
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+QFont defaultEditorFont()
+{
+    if (QFontDatabase::hasFamily(QStringLiteral("Courier New"))) {
+        return QFont(QStringLiteral("Courier New"), 10);
+    }
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(10);
+    return fixed;
+}
+
+// A picture for the tool bar: the desktop theme's icon when there is one, else the style's own, else a
+// small drawn sign so that no button is blank.
+QIcon toolIcon(const QString& themeName, QStyle::StandardPixmap standard, const QString& sign)
+{
+    QIcon icon = QIcon::fromTheme(themeName);
+    if (!icon.isNull()) {
+        return icon;
+    }
+    if (standard != QStyle::SP_CustomBase) {
+        icon = QApplication::style()->standardIcon(standard);
+        if (!icon.isNull()) {
+            return icon;
+        }
+    }
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 60, 110), 1.5));
+    painter.setBrush(QColor(235, 240, 250));
+    painter.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(sign.size() > 1 ? 9 : 14);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(2, 2, 20, 20), Qt::AlignCenter, sign);
+    return QIcon(pixmap);
+}
+
+// The text of a selection with its paragraph marks turned back into line feeds.
+QString plainSelection(const QTextCursor& cursor)
+{
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+bool printOnDefaultPrinter(const QString& text, QString* error)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        *error = QStringLiteral("No printer is available, so the document was not printed.");
+        return false;
+    }
+    QPrinter printer(info);
+    QTextDocument document;
+    document.setPlainText(text + QLatin1Char('\n'));
+    document.print(&printer);
+    if (printer.printerState() == QPrinter::Error) {
+        *error = QStringLiteral("The printer \"%1\" reported an error; the document may not have been printed.")
+                     .arg(info.printerName());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Form2::Form2(QWidget* parent)
+    : QMainWindow(parent)
+    , printSink_(printOnDefaultPrinter)
+{
+    setObjectName(QStringLiteral("Form2"));
+    if (QIcon::fallbackThemeName().isEmpty()) {
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    }
+
+    central_ = new QWidget(this);
+    setCentralWidget(central_);
+
+    RT1 = new QPlainTextEdit(central_);
+    RT1->setObjectName(QStringLiteral("RT1"));
+    RT1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    RT1->setFont(defaultEditorFont());
+    RT1->setContextMenuPolicy(Qt::CustomContextMenu);
+    RT1->installEventFilter(this);
+    dlogFont_ = RT1->font();
+
+    buildMenus();
+    buildToolBar();
+    buildMenuButtons();
+    buildStatusBar();
+
+    connect(RT1, &QPlainTextEdit::customContextMenuRequested, this,
+            [this](const QPoint& pos) { menus_.value(QStringLiteral("mnuedit"))->popup(RT1->mapToGlobal(pos)); });
+    // Every change of the text marks the document modified, whoever made it: typing, the edit commands,
+    // insertions, the tools, undo and redo. Only the program's own loads are exempt.
+    connect(RT1->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (!loading_ && (removed != 0 || added != 0)) {
+            IsModified = true;
+        }
+    });
+
+    // Design size of the inner window, with the menu bar on top of it.
+    resize(twipsToPixels(9480), twipsToPixels(6225) + menuBar()->sizeHint().height());
+    const QRect area = twipsRect(0, 1200, 9255, 4695);
+    RT1->setGeometry(area.x(), area.y() - Toolbar1->height(), area.width(), area.height());
+
+    // Start-up load: the document is untitled and clean.
+    setDocumentPath(kUntitled);
+    IsUntitled = true;
+    IsModified = false;
+}
+
+Form2::~Form2() = default;
+
+QAction* Form2::addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    if (!shortcut.isEmpty()) {
+        item->setShortcut(shortcut);
+    }
+    actions_.insert(name, item);
+    return item;
+}
+
+QMenu* Form2::addSubmenu(QWidget* parent, const QString& name, const QString& caption)
+{
+    QMenu* sub = new QMenu(caption, parent);
+    sub->setObjectName(name);
+    sub->menuAction()->setObjectName(name);
+    menus_.insert(name, sub);
+    actions_.insert(name, sub->menuAction());
+    if (auto* bar = qobject_cast<QMenuBar*>(parent)) {
+        bar->addMenu(sub);
+    } else if (auto* owner = qobject_cast<QMenu*>(parent)) {
+        owner->addMenu(sub);
+    }
+    return sub;
+}
+
+void Form2::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* mnuf = addSubmenu(bar, QStringLiteral("mnuf"), QStringLiteral("&File..."));
+    connect(addItem(mnuf, QStringLiteral("mnunew"), QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, &Form2::mnunew_Click);
+    connect(addItem(mnuf, QStringLiteral("mnuopen"), QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &Form2::mnuopen_Click);
+    mnuf->addSeparator()->setObjectName(QStringLiteral("nullara"));
+    connect(addItem(mnuf, QStringLiteral("mnusave"), QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, &Form2::mnusave_Click);
+    connect(addItem(mnuf, QStringLiteral("mnusaveas"), QStringLiteral("S&ave As..."), QKeySequence(Qt::Key_F12)),
+            &QAction::triggered, this, &Form2::mnusaveas_Click);
+    mnuf->addSeparator()->setObjectName(QStringLiteral("null"));
+    connect(addItem(mnuf, QStringLiteral("mnuprint"), QStringLiteral("&Print")), &QAction::triggered, this,
+            &Form2::mnuprint_Click);
+    mnuf->addSeparator()->setObjectName(QStringLiteral("null2"));
+    connect(addItem(mnuf, QStringLiteral("mnuexit"), QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_F4)),
+            &QAction::triggered, this, &Form2::mnuexit_Click);
+
+    QMenu* mnuedit = addSubmenu(bar, QStringLiteral("mnuedit"), QStringLiteral("&Edit..."));
+    connect(addItem(mnuedit, QStringLiteral("mnucut"), QStringLiteral("&Cut")), &QAction::triggered, this,
+            &Form2::mnucut_Click);
+    connect(addItem(mnuedit, QStringLiteral("mnucopy"), QStringLiteral("&Copy")), &QAction::triggered, this,
+            &Form2::mnucopy_Click);
+    connect(addItem(mnuedit, QStringLiteral("mnupaste"), QStringLiteral("&Paste")), &QAction::triggered, this,
+            &Form2::mnupaste_Click);
+    mnuedit->addSeparator()->setObjectName(QStringLiteral("null3"));
+    connect(addItem(mnuedit, QStringLiteral("mnuselall"), QStringLiteral("&Select All"),
+                    QKeySequence(Qt::CTRL | Qt::Key_A)),
+            &QAction::triggered, this, &Form2::mnuselall_Click);
+    connect(addItem(mnuedit, QStringLiteral("mnudel"), QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete)),
+            &QAction::triggered, this, &Form2::mnudel_Click);
+    connect(addItem(mnuedit, QStringLiteral("mnudelall"), QStringLiteral("&Delete All"),
+                    QKeySequence(Qt::SHIFT | Qt::Key_Delete)),
+            &QAction::triggered, this, &Form2::mnudelall_Click);
+    mnuedit->addSeparator()->setObjectName(QStringLiteral("mnunull"));
+    // Find and Find Next belong to the Find window, which connects them.
+    addItem(mnuedit, QStringLiteral("mnufind"), QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    addItem(mnuedit, QStringLiteral("mnufind2"), QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3));
+
+    QMenu* mnuj = addSubmenu(bar, QStringLiteral("mnuj"), QStringLiteral("&JavaScript..."));
+    buildJavaScriptMenu(mnuj, javaScriptMenu());
+
+    // The wizards, viewers and help are connected by the windows that carry them out.
+    QMenu* mnutools = addSubmenu(bar, QStringLiteral("mnutools"), QStringLiteral("&Tools..."));
+    addItem(mnutools, QStringLiteral("mnuconwiz"), QStringLiteral("&Condition Wizard"));
+    addItem(mnutools, QStringLiteral("mnudatetimewiz"), QStringLiteral("&Date / Time Wizard"));
+
+    QMenu* mnuopt = addSubmenu(bar, QStringLiteral("mnuopt"), QStringLiteral("&Options..."));
+    connect(addItem(mnuopt, QStringLiteral("mnupref"), QStringLiteral("&Preferences...")), &QAction::triggered, this,
+            &Form2::mnupref_Click);
+    connect(addItem(mnuopt, QStringLiteral("mnufont"), QStringLiteral("&Font...")), &QAction::triggered, this,
+            &Form2::mnufont_Click);
+
+    QMenu* mnuv = addSubmenu(bar, QStringLiteral("mnuv"), QStringLiteral("&View..."));
+    addItem(mnuv, QStringLiteral("mnuviewnet"), QStringLiteral("&View using Netscape"));
+    addItem(mnuv, QStringLiteral("mnuintviewer"), QStringLiteral("&View using Quick View Plus..."));
+
+    QMenu* mnuh = addSubmenu(bar, QStringLiteral("mnuh"), QStringLiteral("&Help..."));
+    addItem(mnuh, QStringLiteral("mnuhelp"), QStringLiteral("&Help"));
+}
+
+void Form2::buildJavaScriptMenu(QMenu* menu, const MenuNode& node)
+{
+    for (const MenuNode& child : node.children) {
+        if (child.snippet >= 0) {
+            QAction* item = addItem(menu, child.name, child.caption);
+            item->setData(child.snippet);
+            connect(item, &QAction::triggered, this, &Form2::snippetChosen);
+        } else {
+            QMenu* sub = addSubmenu(menu, child.name, child.caption);
+            buildJavaScriptMenu(sub, child);
+        }
+    }
+    if (node.name == QLatin1String(kLocationMenuName)) {
+        // Opening this submenu types "document.location" at the caret, every time; the focus stays on
+        // the menu.
+        connect(menu, &QMenu::aboutToShow, this, [this] { InsertSnippet(locationMenuText(), 0, false); });
+    }
+}
+
+void Form2::buildToolBar()
+{
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    Toolbar1->setFixedHeight(twipsToPixels(510));
+    Toolbar1->setIconSize(QSize(22, 22));
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+
+    struct Button
+    {
+        QString theme;
+        QStyle::StandardPixmap standard;
+        QString sign;
+        QString tooltip;
+    };
+    // Index 1 to 13 as the tool bar reports them; an empty tooltip is a separator.
+    const QList<Button> buttons = {
+        {QStringLiteral("document-new"), QStyle::SP_FileIcon, QStringLiteral("N"),
+         QStringLiteral("New JavaScript Document")},
+        {QStringLiteral("document-open"), QStyle::SP_DialogOpenButton, QStringLiteral("O"),
+         QStringLiteral("Open existing JavaScript Document")},
+        {QStringLiteral("document-save"), QStyle::SP_DialogSaveButton, QStringLiteral("S"),
+         QStringLiteral("Save JavaScript Document")},
+        {QStringLiteral("document-print"), QStyle::SP_CustomBase, QStringLiteral("P"),
+         QStringLiteral("Print JavaScript Document")},
+        {},
+        {QStringLiteral("edit-cut"), QStyle::SP_CustomBase, QStringLiteral("X"), QStringLiteral("Cut")},
+        {QStringLiteral("edit-copy"), QStyle::SP_CustomBase, QStringLiteral("C"), QStringLiteral("Copy")},
+        {QStringLiteral("edit-paste"), QStyle::SP_CustomBase, QStringLiteral("V"), QStringLiteral("Paste")},
+        {QStringLiteral("edit-delete"), QStyle::SP_TrashIcon, QStringLiteral("D"), QStringLiteral("Delete")},
+        {},
+        {QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView, QStringLiteral("F"),
+         QStringLiteral("Find string")},
+        {},
+        {QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton, QStringLiteral("?"), QStringLiteral("Help")},
+    };
+    for (int i = 0; i < buttons.size(); ++i) {
+        const Button& b = buttons.at(i);
+        if (b.tooltip.isEmpty()) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        QAction* button = Toolbar1->addAction(toolIcon(b.theme, b.standard, b.sign), QString());
+        button->setToolTip(b.tooltip);
+        button->setObjectName(QStringLiteral("Toolbar1_%1").arg(i + 1));
+        const int index = i + 1;
+        connect(button, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
+    }
+}
+
+void Form2::Toolbar1_ButtonClick(int index)
+{
+    // Each button runs the command of its menu item, so whoever connects a menu item connects the button.
+    static const QHash<int, QString> commands = {
+        {1, QStringLiteral("mnunew")}, {2, QStringLiteral("mnuopen")}, {3, QStringLiteral("mnusave")},
+        {4, QStringLiteral("mnuprint")}, {6, QStringLiteral("mnucut")}, {7, QStringLiteral("mnucopy")},
+        {8, QStringLiteral("mnupaste")}, {9, QStringLiteral("mnudel")}, {11, QStringLiteral("mnufind")},
+        {13, QStringLiteral("mnuhelp")},
+    };
+    if (QAction* item = actions_.value(commands.value(index))) {
+        item->trigger();
+    }
+}
+
+void Form2::buildMenuButtons()
+{
+    struct Button
+    {
+        QPushButton** member;
+        const char* name;
+        const char* caption;
+        int left;
+        int width;
+        const char* menu;
+    };
+    const Button buttons[] = {
+        {&SSCommand6, "SSCommand6", "&All commands", 0, 1335, "mnuj"},
+        {&SSCommand4, "SSCommand4", "&Tools", 1320, 1335, "mnutools"},
+        {&SSCommand1, "SSCommand1", "&Structure", 2760, 1095, "mnustructure"},
+        {&SSCommand2, "SSCommand2", "&Window", 3840, 1095, "mnuwindow"},
+        {&SSCommand3, "SSCommand3", "&Document", 4920, 1095, "mnudocument"},
+        {&SSCommand5, "SSCommand5", "&History", 6000, 1095, "mnuhistory"},
+        {&SSCommand7, "SSCommand7", "&Variables", 7080, 1095, "mnuvariables"},
+        {&SSCommand8, "SSCommand8", "&Time / Date", 8160, 1095, "mnutimedate"},
+    };
+    for (const Button& b : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(b.caption), central_);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::TabFocus);
+        const QRect r = twipsRect(b.left, 600, b.width, 495);
+        button->setGeometry(r.x(), r.y() - Toolbar1->height(), r.width(), r.height());
+        QMenu* opened = menus_.value(QString::fromLatin1(b.menu));
+        // The menu opens where the mouse pointer is, not at the button.
+        connect(button, &QPushButton::clicked, this, [opened] { opened->popup(QCursor::pos()); });
+        *b.member = button;
+        buttons_.insert(button->objectName(), button);
+    }
+}
+
+void Form2::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    setStatusBar(StatusBar1);
+
+    auto panel = [this](const QString& text, int widthTwips, Qt::Alignment alignment, bool stretch) {
+        auto* label = new QLabel(text, StatusBar1);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setAlignment(alignment | Qt::AlignVCenter);
+        label->setMinimumWidth(twipsToPixels(widthTwips));
+        if (stretch) {
+            StatusBar1->addWidget(label, 1);
+        } else {
+            StatusBar1->addPermanentWidget(label);
+        }
+        return label;
+    };
+    panelText_ = panel(QStringLiteral("Scriptel 1.0"), 7056, Qt::AlignLeft, true);
+    // Qt tells nothing about the lock keys' state on every platform; the panels name the keys.
+    panelCaps_ = panel(QStringLiteral("CAPS"), 1058, Qt::AlignHCenter, false);
+    panelNum_ = panel(QStringLiteral("NUM"), 1058, Qt::AlignHCenter, false);
+    panelIns_ = panel(QStringLiteral("INS"), 1058, Qt::AlignHCenter, false);
+    panelTime_ = panel(QString(), 1411, Qt::AlignHCenter, false);
+    panelText_->setMinimumWidth(0);
+    updateInsertPanel();
+    updateClock();
+
+    // The status bar keeps its own clock.
+    auto* clock = new QTimer(StatusBar1);
+    clock->setInterval(1000);
+    connect(clock, &QTimer::timeout, this, &Form2::updateClock);
+    clock->start();
+}
+
+void Form2::updateInsertPanel()
+{
+    panelIns_->setText(RT1->overwriteMode() ? QStringLiteral("OVR") : QStringLiteral("INS"));
+}
+
+void Form2::updateClock()
+{
+    panelTime_->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+QAction* Form2::action(const QString& itemName) const
+{
+    return actions_.value(itemName);
+}
+
+QMenu* Form2::menu(const QString& name) const
+{
+    return menus_.value(name);
+}
+
+QPushButton* Form2::menuButton(const QString& name) const
+{
+    return buttons_.value(name);
+}
+
+QString Form2::documentText() const
+{
+    // The raw text keeps U+00A0 and U+2028, which toPlainText() would turn into a blank and a line feed;
+    // only the paragraph marks are the document's own line breaks.
+    QString text = RT1->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void Form2::setDocumentPath(const QString& path)
+{
+    DocumentPath = path;
+    setWindowTitle(kCaptionPrefix + DocumentPath);
+}
+
+void Form2::loadText(const QString& text)
+{
+    loading_ = true;
+    RT1->setPlainText(text);
+    loading_ = false;
+}
+
+void Form2::insertReadyMadeText()
+{
+    loading_ = true;
+    for (const QString& piece : readyMadeTextPieces()) {
+        RT1->textCursor().insertText(piece);
+    }
+    RT1->document()->clearUndoRedoStacks();
+    loading_ = false;
+}
+
+void Form2::clearStartupText()
+{
+    loadText(QString());
+}
+
+void Form2::InsertSnippet(const QString& text, int caretBack, bool focus)
+{
+    QTextCursor cursor = RT1->textCursor();
+    cursor.insertText(text);
+    if (caretBack != 0) {
+        cursor.setPosition(cursor.position() - caretBack);
+    }
+    RT1->setTextCursor(cursor);
+    if (focus) {
+        RT1->setFocus();
+    }
+}
+
+void Form2::snippetChosen()
+{
+    const auto* item = qobject_cast<QAction*>(sender());
+    const int index = item ? item->data().toInt() : -1;
+    if (index < 0 || index >= snippetTable().size()) {
+        return;
+    }
+    const Snippet& snippet = snippetTable().at(index);
+    InsertSnippet(snippet.text, snippet.caretBack, snippet.focus);
+}
+
+bool Form2::askToSave(const QString& question)
+{
+    if (!IsModified) {
+        return true;
+    }
+    switch (editorDialogs().question(question, this)) {
+    case Reply::Yes: return mnusave_Click(); // a cancelled or failed save stops the command
+    case Reply::No: return true;
+    case Reply::Cancel: return false;
+    }
+    return false;
+}
+
+void Form2::mnunew_Click()
+{
+    if (!askToSave(QStringLiteral("Document has changed, do you wish to save it?"))) {
+        return;
+    }
+    loadText(QString());
+    format_ = DocumentFormat();
+    setDocumentPath(kUntitled);
+    IsUntitled = true;
+    IsModified = false;
+}
+
+void Form2::mnuopen_Click()
+{
+    if (!askToSave(QStringLiteral("Document has changed. Do you wish to save it?"))) {
+        return;
+    }
+    FileChoice choice;
+    choice.title = QStringLiteral("Open Document...");
+    choice.filters = {QStringLiteral("HTML files (*.htm, *.html) (*.htm *.html)"),
+                      QStringLiteral("SSI HTML Document(*.shtml) (*.shtml)"),
+                      QStringLiteral("Javascripts (*.js) (*.js)"), QStringLiteral("Any file... *.* (*)")};
+    choice.filterIndex = 0;
+    choice.defaultSuffix = QStringLiteral("htm");
+    choice.hidePatterns = true;
+    ChosenFile = editorDialogs().openFileName(choice, this);
+    if (ChosenFile.isEmpty()) {
+        return;
+    }
+    DecodedDocument document;
+    QString reason;
+    if (!readDocumentFile(ChosenFile, &document, &reason)) {
+        editorDialogs().notice(
+            QStringLiteral("The file \"%1\" could not be opened.\n%2\nThe document was not changed.").arg(ChosenFile, reason),
+            this);
+        return;
+    }
+    loadText(document.text);
+    format_ = document.format;
+    setDocumentPath(ChosenFile);
+    IsUntitled = false;
+    IsModified = false;
+}
+
+bool Form2::writeDocument(const QString& path)
+{
+    const QString text = documentText();
+    DocumentFormat format = format_;
+    const bool widened = !canEncode(text, format.encoding);
+    if (widened) {
+        format.encoding = TextEncoding::Utf8;
+    }
+    QString reason;
+    if (!writeDocumentFile(path, encodeDocument(text, format), &reason)) {
+        editorDialogs().notice(QStringLiteral("The document could not be saved as \"%1\".\n%2\n"
+                                              "The file on disk was not changed.")
+                                   .arg(path, reason),
+                               this);
+        return false;
+    }
+    if (widened) {
+        editorDialogs().notice(QStringLiteral("The document holds characters that Windows-1252 cannot store, "
+                                              "so \"%1\" was saved as UTF-8.")
+                                   .arg(path),
+                               this);
+    }
+    format_ = format;
+    return true;
+}
+
+bool Form2::mnusave_Click()
+{
+    if (IsUntitled) {
+        return mnusaveas_Click();
+    }
+    if (!writeDocument(DocumentPath)) {
+        return false;
+    }
+    IsModified = false;
+    return true;
+}
+
+bool Form2::mnusaveas_Click()
+{
+    FileChoice choice;
+    choice.title = QStringLiteral("Save Document As...");
+    choice.filters = {QStringLiteral("HTML files (*.htm, *.html) (*.htm *.html)"),
+                      QStringLiteral("SSI+ HTML Files (*.shtml) (*.shtml)"),
+                      QStringLiteral("Javascripts (*.js) (*.js)"), QStringLiteral("Any file... *.* (*)")};
+    choice.filterIndex = 0;
+    choice.defaultSuffix = QStringLiteral("htm");
+    choice.hidePatterns = true;
+    const QString name = editorDialogs().saveFileName(choice, this);
+    if (name.isEmpty() || name == QLatin1String(" ")) {
+        return false;
+    }
+    ChosenFile = name;
+    if (!writeDocument(name)) {
+        return false;
+    }
+    setDocumentPath(name);
+    IsUntitled = false;
+    IsModified = false;
+    return true;
+}
+
+void Form2::mnuprint_Click()
+{
+    QString reason;
+    if (!printSink_(documentText(), &reason)) {
+        editorDialogs().notice(reason, this);
+    }
+}
+
+void Form2::mnuexit_Click()
+{
+    if (askToSave(QStringLiteral("Document has changed. Do you wish to save it before closing?"))) {
+        endProgram();
+    }
+}
+
+void Form2::closeEvent(QCloseEvent* event)
+{
+    if (ended_) {
+        event->accept();
+        return;
+    }
+    if (!askToSave(QStringLiteral("Document has changed. Do you wish to save it before closing?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    endProgram();
+}
+
+void Form2::endProgram()
+{
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    if (options1_) {
+        options1_->hide();
+    }
+    hide();
+    emit programEnded();
+}
+
+void Form2::mnucut_Click()
+{
+    QTextCursor cursor = RT1->textCursor();
+    QApplication::clipboard()->setText(plainSelection(cursor));
+    cursor.removeSelectedText();
+    RT1->setTextCursor(cursor);
+    RT1->setFocus();
+}
+
+void Form2::mnucopy_Click()
+{
+    QApplication::clipboard()->setText(plainSelection(RT1->textCursor()));
+    RT1->setFocus();
+}
+
+void Form2::mnupaste_Click()
+{
+    QTextCursor cursor = RT1->textCursor();
+    cursor.insertText(QApplication::clipboard()->text());
+    RT1->setTextCursor(cursor);
+    RT1->setFocus();
+}
+
+void Form2::mnudel_Click()
+{
+    QTextCursor cursor = RT1->textCursor();
+    cursor.removeSelectedText();
+    RT1->setTextCursor(cursor);
+    RT1->setFocus();
+}
+
+void Form2::mnuselall_Click()
+{
+    RT1->selectAll();
+}
+
+void Form2::mnudelall_Click()
+{
+    mnuselall_Click();
+    QTextCursor cursor = RT1->textCursor();
+    cursor.removeSelectedText();
+    RT1->setTextCursor(cursor);
+}
+
+void Form2::mnufont_Click()
+{
+    mnuselall_Click();
+    // Cancelling the dialog keeps its current values, which are then applied as they are.
+    dlogFont_ = editorDialogs().chooseFont(dlogFont_, this);
+    QFont font = RT1->font();
+    font.setFamily(dlogFont_.family());
+    if (dlogFont_.pointSizeF() > 0) {
+        font.setPointSizeF(dlogFont_.pointSizeF());
+    }
+    RT1->setFont(font);
+}
+
+void Form2::mnupref_Click()
+{
+    if (!options1_) {
+        options1_ = new options1(this);
+    }
+    options1_->LoadPreferences();
+    options1_->show();
+    options1_->raise();
+    options1_->activateWindow();
+}
+
+std::optional<Form2::EditingAreaSize> Form2::editingAreaSizeFor(int widthTwips, int heightTwips)
+{
+    if (heightTwips - 1200 < 0) {
+        return std::nullopt;
+    }
+    EditingAreaSize size;
+    size.height = std::max(0, heightTwips - 1200 - 450 - 500);
+    size.width = std::max(0, widthTwips - 180);
+    size.rightMargin = std::max(0, size.width - 300);
+    return size;
+}
+
+void Form2::applyResizeRule(int widthTwips, int heightTwips)
+{
+    const std::optional<EditingAreaSize> size = editingAreaSizeFor(widthTwips, heightTwips);
+    if (!size) {
+        return;
+    }
+    RT1->resize(twipsToPixels(size->width), twipsToPixels(size->height));
+    rightMargin_ = size->rightMargin;
+}
+
+void Form2::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    applyResizeRule(pixelsToTwips(width()), pixelsToTwips(height()));
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == RT1 && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
+            // Del belongs to the editing area: it deletes the selection, or the next character when
+            // nothing is selected. The Delete menu item keeps the key for the rest of the window.
+            event->accept();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && mods == Qt::ShiftModifier) {
+            // Shift+Del is Delete All here, not the editing area's cut.
+            event->ignore();
+            return true;
+        }
+    }
+    if (watched == RT1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            RT1->setOverwriteMode(!RT1->overwriteMode());
+            updateInsertPanel();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

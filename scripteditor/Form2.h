@@ -1,0 +1,167 @@
+#pragma once
+
+// Scriptel's main window: the tool bar, the eight menu buttons, the editing area that holds the one
+// document, the status bar and the menus; the document's state (path, untitled, modified) and the file,
+// edit, font and insertion commands.
+
+#include "DocumentCodec.h"
+#include "DocumentHost.h"
+
+#include <QFont>
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class options1;
+
+class Form2 : public QMainWindow, public DocumentHost
+{
+    Q_OBJECT
+
+public:
+    explicit Form2(QWidget* parent = nullptr);
+    ~Form2() override;
+
+    // What the tools need of the main window.
+    QPlainTextEdit* editingArea() override { return RT1; }
+    void saveDocument() override { mnusave_Click(); }
+    QString documentPath() const override { return DocumentPath; }
+    QWidget* hostWindow() override { return this; }
+
+    // The menu item (or submenu header) of that name: "mnunew", "mnufind", "mnualert", "mnulocation"...
+    // nullptr for an unknown name.
+    QAction* action(const QString& itemName) const;
+    // The menu of that name: "mnuf", "mnuedit", "mnuj", "mnutools", "mnustructure"...
+    QMenu* menu(const QString& name) const;
+    // "SSCommand1" to "SSCommand8".
+    QPushButton* menuButton(const QString& name) const;
+    QToolBar* toolBar() const { return Toolbar1; }
+    QStatusBar* statusBarWidget() const { return StatusBar1; }
+
+    bool isUntitled() const { return IsUntitled; }
+    bool isModified() const { return IsModified; }
+    QString chosenFile() const { return ChosenFile; }
+    DocumentFormat documentFormat() const { return format_; }
+    // The editing area's text with '\n' line breaks, U+2028 and U+00A0 kept as they are.
+    QString documentText() const;
+
+    // Start-up steps: the ready-made page at the caret, or an empty text; neither marks the document
+    // modified, and neither can be undone.
+    void insertReadyMadeText();
+    void clearStartupText();
+
+    // The insertion behind every JavaScript command: replace the selection by text, leave the caret
+    // caretBack characters before the end of it, give the editing area the focus if asked to.
+    void InsertSnippet(const QString& text, int caretBack, bool focus);
+
+    // File commands. Save and Save As answer whether the document was written.
+    void mnunew_Click();
+    void mnuopen_Click();
+    bool mnusave_Click();
+    bool mnusaveas_Click();
+    void mnuprint_Click();
+    void mnuexit_Click();
+
+    // Edit commands and the font command.
+    void mnucut_Click();
+    void mnucopy_Click();
+    void mnupaste_Click();
+    void mnudel_Click();
+    void mnuselall_Click();
+    void mnudelall_Click();
+    void mnufont_Click();
+    void mnupref_Click();
+
+    void Toolbar1_ButtonClick(int index);
+
+    // Resizing, in twips of the window's inner size: nothing happens below 1200; otherwise the editing
+    // area becomes (w - 180) wide and (h - 2150) high, never less than nothing.
+    struct EditingAreaSize
+    {
+        int width = 0;
+        int height = 0;
+        int rightMargin = 0;
+    };
+    static std::optional<EditingAreaSize> editingAreaSizeFor(int widthTwips, int heightTwips);
+    void applyResizeRule(int widthTwips, int heightTwips);
+    int rightMarginTwips() const { return rightMargin_; }
+
+    // Ends the program: no question, nothing saved; every window goes away and programEnded() is sent.
+    void endProgram();
+    bool hasEnded() const { return ended_; }
+
+    // Where Print sends the text; the default prints on the system's default printer. Answers false with
+    // a reason when nothing was printed.
+    using PrintSink = std::function<bool(const QString& text, QString* error)>;
+    void setPrintSink(PrintSink sink) { printSink_ = std::move(sink); }
+
+    options1* preferencesWindow() const { return options1_; }
+
+signals:
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildMenuButtons();
+    void buildStatusBar();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {});
+    QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
+    void buildJavaScriptMenu(QMenu* menu, const struct MenuNode& node);
+
+    void snippetChosen();
+    void setDocumentPath(const QString& path);
+    void loadText(const QString& text);
+    bool writeDocument(const QString& path);
+    // The save question for New, Open and closing: true when the command may go on.
+    bool askToSave(const QString& question);
+    void updateInsertPanel();
+    void updateClock();
+
+    QToolBar* Toolbar1 = nullptr;
+    QPushButton* SSCommand1 = nullptr;
+    QPushButton* SSCommand2 = nullptr;
+    QPushButton* SSCommand3 = nullptr;
+    QPushButton* SSCommand4 = nullptr;
+    QPushButton* SSCommand5 = nullptr;
+    QPushButton* SSCommand6 = nullptr;
+    QPushButton* SSCommand7 = nullptr;
+    QPushButton* SSCommand8 = nullptr;
+    QPlainTextEdit* RT1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* panelText_ = nullptr;
+    QLabel* panelCaps_ = nullptr;
+    QLabel* panelNum_ = nullptr;
+    QLabel* panelIns_ = nullptr;
+    QLabel* panelTime_ = nullptr;
+    QWidget* central_ = nullptr;
+
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QMenu*> menus_;
+    QHash<QString, QPushButton*> buttons_;
+
+    QString DocumentPath;
+    bool IsUntitled = true;
+    bool IsModified = false;
+    QString ChosenFile;
+    DocumentFormat format_;
+    QFont dlogFont_; // the font dialog's current values
+    int rightMargin_ = 0;
+    bool loading_ = false; // text changes made by the program itself
+    bool ended_ = false;
+    PrintSink printSink_;
+    options1* options1_ = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+// Scriptel's start-up routine: first-run settings, then the introduction screen (with the main window
+// loaded and hidden behind it) or the main window, the start text and the window state.
+
+#include <memory>
+
+class Form1;
+class Form2;
+class StartupStore;
+
+struct EditorWindows
+{
+    EditorWindows();
+    EditorWindows(EditorWindows&&) noexcept;
+    EditorWindows& operator=(EditorWindows&&) noexcept;
+    ~EditorWindows();
+
+    std::unique_ptr<Form2> main;
+    std::unique_ptr<Form1> intro; // nullptr when the start did not show it
+};
+
+EditorWindows StartEditor(StartupStore& store);

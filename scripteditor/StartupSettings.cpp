@@ -1,0 +1,107 @@
+#include "StartupSettings.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString kGroup = QStringLiteral("Startup");
+
+std::optional<int> asWholeNumber(const std::optional<QString>& text)
+{
+    if (!text) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text->trimmed().toShort(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+StartupStore* installed = nullptr;
+
+} // namespace
+
+SettingsStartupStore::SettingsStartupStore()
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Scriptel"),
+                                            QStringLiteral("Scriptel")))
+{
+}
+
+SettingsStartupStore::SettingsStartupStore(const QString& iniPath)
+    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+}
+
+SettingsStartupStore::~SettingsStartupStore() = default;
+
+std::optional<QString> SettingsStartupStore::read(const QString& key)
+{
+    const QVariant value = settings_->value(kGroup + QLatin1Char('/') + key);
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+void SettingsStartupStore::write(const QString& key, const QString& value)
+{
+    settings_->setValue(kGroup + QLatin1Char('/') + key, value);
+    settings_->sync();
+}
+
+StartupStore& startupStore()
+{
+    if (installed) {
+        return *installed;
+    }
+    static SettingsStartupStore perUser;
+    return perUser;
+}
+
+void setStartupStore(StartupStore* store)
+{
+    installed = store;
+}
+
+StartupSettings& currentStartupSettings()
+{
+    static StartupSettings current;
+    return current;
+}
+
+bool readStartupFlag(StartupStore& store, const QString& key, bool fallback)
+{
+    const std::optional<int> value = asWholeNumber(store.read(key));
+    return value ? *value == 1 : fallback;
+}
+
+void writeStartupFlag(StartupStore& store, const QString& key, bool on)
+{
+    store.write(key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+StartupSettings prepareStartupSettings(StartupStore& store)
+{
+    if (asWholeNumber(store.read(startup_keys::Existance)).value_or(0) == 0) {
+        writeStartupFlag(store, startup_keys::ShowIntro, true);
+        writeStartupFlag(store, startup_keys::ReadyText, true);
+        writeStartupFlag(store, startup_keys::Maximized, false);
+        writeStartupFlag(store, startup_keys::Existance, true);
+    }
+    currentStartupSettings() = readStartupSettings(store);
+    return currentStartupSettings();
+}
+
+StartupSettings readStartupSettings(StartupStore& store)
+{
+    const StartupSettings firstRun;
+    return {readStartupFlag(store, startup_keys::ShowIntro, firstRun.showIntro),
+            readStartupFlag(store, startup_keys::ReadyText, firstRun.readyText),
+            readStartupFlag(store, startup_keys::Maximized, firstRun.maximized)};
+}
+
+void writeStartupSettings(StartupStore& store, const StartupSettings& settings)
+{
+    writeStartupFlag(store, startup_keys::ShowIntro, settings.showIntro);
+    writeStartupFlag(store, startup_keys::ReadyText, settings.readyText);
+    writeStartupFlag(store, startup_keys::Maximized, settings.maximized);
+}

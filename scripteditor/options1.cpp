@@ -1,0 +1,72 @@
+#include "options1.h"
+
+#include "StartupSettings.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+} // namespace
+
+options1::options1(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("options1"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    setModal(false);
+
+    Frame1 = new QGroupBox(QStringLiteral("Start-up options"), this);
+    Frame1->setGeometry(twipsRect(0, 0, 2415, 1455));
+    // Check boxes sit inside the frame, at the frame's own coordinates.
+    Check1 = new QCheckBox(QStringLiteral("Show Introduction Screen"), Frame1);
+    Check1->setGeometry(twipsRect(120, 360, 2175, 255));
+    Check2 = new QCheckBox(QStringLiteral("Start with ready-made text"), Frame1);
+    Check2->setGeometry(twipsRect(120, 720, 2175, 255));
+    Check3 = new QCheckBox(QStringLiteral("Start Maximized"), Frame1);
+    Check3->setGeometry(twipsRect(120, 1080, 2055, 255));
+
+    Command1 = new QPushButton(QStringLiteral("&Ok"), this);
+    Command1->setGeometry(twipsRect(2520, 120, 1455, 375));
+    Command1->setDefault(true);
+    Command2 = new QPushButton(QStringLiteral("C&ancel"), this);
+    Command2->setGeometry(twipsRect(2520, 600, 1455, 375));
+    Command2->setAutoDefault(false);
+
+    setFixedSize(twipsToPixels(4095), twipsToPixels(1575));
+
+    connect(Command1, &QPushButton::clicked, this, &options1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &options1::Command2_Click);
+}
+
+void options1::LoadPreferences()
+{
+    const StartupSettings settings = readStartupSettings(startupStore());
+    currentStartupSettings() = settings;
+    Check1->setChecked(settings.showIntro);
+    Check2->setChecked(settings.readyText);
+    Check3->setChecked(settings.maximized);
+}
+
+void options1::Command1_Click()
+{
+    writeStartupSettings(startupStore(), {Check1->isChecked(), Check2->isChecked(), Check3->isChecked()});
+    LoadPreferences();
+    hide();
+}
+
+void options1::Command2_Click()
+{
+    LoadPreferences();
+    hide();
+}
+
+void options1::reject()
+{
+    Command2_Click();
+}
