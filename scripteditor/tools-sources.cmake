@@ -1,1 +1,16 @@
 # Wizards, Find, outside viewers and help.
+target_sources(scriptel_core PRIVATE TextSearch.cpp TextSearch.h WizardText.cpp WizardText.h)
+target_sources(scriptel_ui PRIVATE
+    ToolWindow.cpp ToolWindow.h
+    wiz1.cpp wiz1.h
+    wiz2.cpp wiz2.h
+    find1.cpp find1.h
+    preview1.cpp preview1.h
+    EditorTools.cpp EditorTools.h)
+
+# The help page ships beside the program, in the build folder and in the installation.
+set(SCRIPTEL_HELP_PAGE ${CMAKE_CURRENT_SOURCE_DIR}/help/scriptel-help.html)
+add_custom_command(TARGET scriptel POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SCRIPTEL_HELP_PAGE} $<TARGET_FILE_DIR:scriptel>/scriptel-help.html
+    VERBATIM)
+install(FILES ${SCRIPTEL_HELP_PAGE} DESTINATION bin)

@@ -1,0 +1,222 @@
+#include "EditorTools.h"
+
+#include "DocumentHost.h"
+#include "EditorDialogs.h"
+#include "TextSearch.h"
+#include "find1.h"
+#include "preview1.h"
+#include "wiz1.h"
+#include "wiz2.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+// The help topic the Help command opens: context number 10, the page's "Using Scriptel" topic.
+constexpr int kHelpContext = 10;
+
+// A match stays visibly selected while the Find dialog or another window has the focus.
+void keepSelectionVisible(QPlainTextEdit* area)
+{
+    QPalette palette = area->palette();
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor highlighted = palette.color(QPalette::Active, QPalette::HighlightedText);
+    if (palette.color(QPalette::Inactive, QPalette::Highlight) == highlight &&
+        palette.color(QPalette::Inactive, QPalette::HighlightedText) == highlighted) {
+        return;
+    }
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, highlight);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, highlighted);
+    area->setPalette(palette);
+}
+
+} // namespace
+
+EditorTools::EditorTools(DocumentHost& host, QObject* parent) : QObject(parent), host_(host), helpFile_(defaultHelpFile())
+{
+}
+
+EditorTools::~EditorTools()
+{
+    // The dialogs belong to the main window but call back into this object and the host.
+    delete wiz1_.data();
+    delete wiz2_.data();
+    delete find1_.data();
+    delete preview1_.data();
+}
+
+wiz1* EditorTools::conditionsWizardWindow() const
+{
+    return wiz1_;
+}
+
+wiz2* EditorTools::dateTimeWizardWindow() const
+{
+    return wiz2_;
+}
+
+find1* EditorTools::findWindow() const
+{
+    return find1_;
+}
+
+preview1* EditorTools::viewerWindow() const
+{
+    return preview1_;
+}
+
+QString EditorTools::defaultHelpFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scriptel-help.html"));
+}
+
+QString EditorTools::helpTopicAnchor()
+{
+    return QStringLiteral("context%1").arg(kHelpContext);
+}
+
+// --- Find and Find Next ------------------------------------------------------------------------------
+
+void EditorTools::find()
+{
+    if (!find1_) {
+        find1_ = new find1(*this, host_.hostWindow());
+    }
+    find1_->showModeless();
+}
+
+bool EditorTools::startFind(const QString& text, bool fromCaret, int options, QWidget* messageParent)
+{
+    SearchText = text;
+    SearchStart = fromCaret ? caretIndex() : 0;
+    SearchOptions = options;
+    if (searchFrom(SearchStart) < 0) {
+        showNothingFound(messageParent);
+        return false;
+    }
+    return true;
+}
+
+void EditorTools::findNext()
+{
+    if (SearchText.isEmpty()) {
+        return;
+    }
+    // The caret index is the start of the selection, so after a match the search resumes one character
+    // into it and overlapping matches are found one after the other.
+    if (searchFrom(caretIndex() + 1) < 0) {
+        showNothingFound(host_.hostWindow());
+    }
+}
+
+qsizetype EditorTools::searchFrom(qsizetype from)
+{
+    const qsizetype at = TextSearch::find(documentText(), SearchText, from, SearchOptions);
+    if (at < 0) {
+        return -1;
+    }
+    QPlainTextEdit* area = host_.editingArea();
+    QTextCursor cursor(area->document());
+    cursor.setPosition(int(at));
+    cursor.setPosition(int(at + SearchText.size()), QTextCursor::KeepAnchor);
+    keepSelectionVisible(area);
+    area->setTextCursor(cursor);
+    area->ensureCursorVisible();
+    return at;
+}
+
+const QString& EditorTools::documentText()
+{
+    QTextDocument* document = host_.editingArea()->document();
+    if (document != textOf_) {
+        if (textOf_) {
+            disconnect(textOf_, nullptr, this, nullptr);
+        }
+        textOf_ = document;
+        textValid_ = false;
+        connect(document, &QTextDocument::contentsChanged, this, &EditorTools::forgetDocumentText);
+    }
+    if (!textValid_) {
+        // Positions in the plain text are the editing area's positions: each line break is one character.
+        text_ = document->toPlainText();
+        textValid_ = true;
+    }
+    return text_;
+}
+
+void EditorTools::forgetDocumentText()
+{
+    textValid_ = false;
+    text_ = QString();
+}
+
+qsizetype EditorTools::caretIndex() const
+{
+    return host_.editingArea()->textCursor().selectionStart();
+}
+
+void EditorTools::showNothingFound(QWidget* parent)
+{
+    editorDialogs().notice(QStringLiteral("Nothing was found for the search string \"%1\".").arg(SearchText), parent);
+}
+
+// --- Wizards -----------------------------------------------------------------------------------------
+
+void EditorTools::conditionsWizard()
+{
+    if (!wiz1_) {
+        wiz1_ = new wiz1(host_, host_.hostWindow());
+    }
+    wiz1_->showModeless();
+}
+
+void EditorTools::dateTimeWizard()
+{
+    if (!wiz2_) {
+        wiz2_ = new wiz2(host_, host_.hostWindow());
+    }
+    wiz2_->showModeless();
+}
+
+// --- Outside viewers and help ------------------------------------------------------------------------
+
+void EditorTools::viewUsingNetscape()
+{
+    host_.saveDocument();
+    // An untitled document whose Save As was cancelled is still handed over under its untitled name.
+    const QString path = QFileInfo(host_.documentPath()).absoluteFilePath();
+    if (!editorDialogs().openUrl(QUrl::fromLocalFile(path))) {
+        editorDialogs().notice(QStringLiteral("No web browser could be started to show \"%1\".").arg(path),
+                               host_.hostWindow());
+    }
+}
+
+void EditorTools::viewUsingQuickViewPlus()
+{
+    host_.saveDocument();
+    if (!preview1_) {
+        preview1_ = new preview1(host_, host_.hostWindow());
+    }
+    preview1_->showModeless();
+}
+
+void EditorTools::help()
+{
+    if (!QFileInfo(helpFile_).isFile()) {
+        editorDialogs().notice(QStringLiteral("The help page \"%1\" was not found.").arg(helpFile_), host_.hostWindow());
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(QFileInfo(helpFile_).absoluteFilePath());
+    url.setFragment(helpTopicAnchor());
+    if (!editorDialogs().openUrl(url)) {
+        editorDialogs().notice(QStringLiteral("No web browser could be started to show the help page."),
+                               host_.hostWindow());
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the editor's small tool windows (the wizards, Find, the viewer dialog) have in common: a fixed-size
+// window with a small title bar and no minimize or maximize button, laid out in twips, shown without
+// blocking the main window and hidden rather than closed so its fields keep their contents.
+
+#include <QDialog>
+
+class ToolWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    // `width` and `height` are the inner size in twips.
+    ToolWindow(const QString& caption, int width, int height, QWidget* parent);
+
+    // Shows the window without blocking its owner and brings it to the front.
+    void showModeless();
+
+protected:
+    // Places `widget` at a position given in twips. A width or height of 0 takes the widget's own size;
+    // a width is never more than the widget needs when `shrink` is set, so that neighbouring option
+    // buttons and labels do not lie over each other.
+    static void place(QWidget* widget, int left, int top, int width = 0, int height = 0, bool shrink = false);
+};
