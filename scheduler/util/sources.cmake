@@ -2,4 +2,8 @@
 target_sources(zv_util PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WindowsFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Profile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StringUtil.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MyDir.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CenterForm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PrintModule.cpp
 )
