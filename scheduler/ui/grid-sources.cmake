@@ -1,2 +1,5 @@
 # Main window.
-target_sources(zv_ui PRIVATE UiPlaceholder.cpp)
+target_sources(zv_ui PRIVATE
+    frmScheduleGrid.cpp
+    EventListBox.cpp
+)

@@ -1,1 +1,0 @@
-// Removed once the windows have sources of their own.

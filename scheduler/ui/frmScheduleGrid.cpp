@@ -1,0 +1,269 @@
+#include "frmScheduleGrid.h"
+
+#include "Clock.h"
+#include "EventListBox.h"
+#include "Launch.h"
+#include "Prompter.h"
+#include "Schedule.h"
+#include "Tick.h"
+#include "Traced.h"
+#include "Twips.h"
+#include "WindowsFolder.h"
+#include "modFAILSAFE.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace {
+
+// The window as designed, in twips: left, top, width, height.
+struct TwipsRect
+{
+    int left, top, width, height;
+};
+constexpr TwipsRect FormRect{1248, 2076, 7356, 3108};
+constexpr TwipsRect ScheduledLabelRect{216, 108, 5136, 192};
+constexpr TwipsRect EventListRect{192, 360, 6996, 1392};
+constexpr TwipsRect NewEventButtonRect{612, 1872, 1812, 444};
+constexpr TwipsRect ModifyEventButtonRect{2664, 1872, 1812, 444};
+constexpr TwipsRect DeleteEventButtonRect{4608, 1872, 1812, 444};
+constexpr TwipsRect StartupLabelRect{612, 2520, 6132, 228};
+
+// The smallest outer size the window keeps, in twips.
+constexpr int MinOuterWidth = 6000;
+constexpr int MinOuterHeight = 2460;
+// Gaps of the resize rules, in twips.
+constexpr int StartupLabelFromBottom = 360;
+constexpr int ButtonRowAboveLabel = 560;
+constexpr int ButtonGap = 140;
+constexpr int ListAboveButtons = 120;
+
+const QString CaptionPrefix = QStringLiteral("Zentrova Chronodesk:  ");
+const QString CloseQuestion = QStringLiteral(
+    "Closing Chronodesk will prevent it from running your scheduled events.  Shall I minimize program instead?");
+
+// The fewest pixels that measure at least `twips`, so that a size snapped to a minimum never reads back
+// below it after rounding (which would snap again on every pass).
+int pixelsCovering(int twips)
+{
+    int pixels = twipsToPixels(twips);
+    while (pixelsToTwips(pixels) < twips) {
+        ++pixels;
+    }
+    return pixels;
+}
+
+// Trims blanks only, as the Windows folder text is trimmed.
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' ')) {
+        ++first;
+    }
+    while (last > first && text.at(last - 1) == QLatin1Char(' ')) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Zentrova Chronodesk"));
+
+    ScheduledLabel = new QLabel(QStringLiteral("Currently Scheduled Mission Events to Run:*"), this);
+    EventList = new QListWidget(this);
+    EventList->setSelectionMode(QAbstractItemView::SingleSelection);
+    EventList->setSortingEnabled(false);
+    NewEventButton = new QPushButton(QStringLiteral("Schedule &New Event..."), this);
+    ModifyEventButton = new QPushButton(QStringLiteral("&Modify Event..."), this);
+    DeleteEventButton = new QPushButton(QStringLiteral("&Delete Event"), this);
+    StartupLabel =
+        new QLabel(QStringLiteral("* Place Chronodesk in your Startup Group to run each time Windows loads."), this);
+    TickTimer = new QTimer(this);
+    TickTimer->setInterval(1000);
+
+    placeTwips(ScheduledLabel, ScheduledLabelRect.left, ScheduledLabelRect.top, ScheduledLabelRect.width,
+               ScheduledLabelRect.height);
+    placeTwips(EventList, EventListRect.left, EventListRect.top, EventListRect.width, EventListRect.height);
+    placeTwips(NewEventButton, NewEventButtonRect.left, NewEventButtonRect.top, NewEventButtonRect.width,
+               NewEventButtonRect.height);
+    placeTwips(ModifyEventButton, ModifyEventButtonRect.left, ModifyEventButtonRect.top,
+               ModifyEventButtonRect.width, ModifyEventButtonRect.height);
+    placeTwips(DeleteEventButton, DeleteEventButtonRect.left, DeleteEventButtonRect.top,
+               DeleteEventButtonRect.width, DeleteEventButtonRect.height);
+    placeTwips(StartupLabel, StartupLabelRect.left, StartupLabelRect.top, StartupLabelRect.width,
+               StartupLabelRect.height);
+    move(twipsToPixels(FormRect.left), twipsToPixels(FormRect.top));
+    resize(twipsToPixels(FormRect.width), twipsToPixels(FormRect.height));
+
+    listBox_ = std::make_unique<EventListBox>(EventList);
+
+    connect(DeleteEventButton, &QPushButton::clicked, this, &frmScheduleGrid::DeleteEventButton_Click);
+    connect(TickTimer, &QTimer::timeout, this, &frmScheduleGrid::TickTimer_Timer);
+
+    // The timer runs from creation; its first tick comes a second after the load.
+    TickTimer->start();
+    Form_Load(startup);
+}
+
+frmScheduleGrid::~frmScheduleGrid() = default;
+
+void frmScheduleGrid::Form_Load(const GridStartup& startup)
+{
+    traced(MainWindowModule, "SUB FORM_LOAD", "()", [&] {
+        setClockCaption();
+        if (startup.commandLine.contains(QStringLiteral("DESIGNMODE"), Qt::CaseSensitive)) {
+            setTrapOff(true);
+        }
+        Globals::WindowsDir = trimBlanks(QString(WindowsDir()).remove(QChar(0)));
+        Globals::ScheduleFile = ScheduleFileFor(startup.executablePath);
+        SetupEventList();
+    });
+}
+
+void frmScheduleGrid::SetupEventList()
+{
+    traced(MainWindowModule, "SUB SETUPEVENTLIST", "()", [&] {
+        FillListWithEvents(*listBox_, true);
+        const bool any = EventList->count() > 0;
+        ModifyEventButton->setEnabled(any);
+        DeleteEventButton->setEnabled(any);
+    });
+}
+
+void frmScheduleGrid::DeleteEventButton_Click()
+{
+    traced(MainWindowModule, "SUB DELETEEVENTBUTTON_CLICK", "()", [&] {
+        TickTimer->stop();
+        // No confirmation: the selected event goes at once. The command states stay as they are.
+        const int selected = listBox_->currentIndex();
+        if (selected >= 0) {
+            DeleteEvent(*listBox_, selected);
+        }
+        TickTimer->start();
+    });
+}
+
+void frmScheduleGrid::TickTimer_Timer()
+{
+    traced(MainWindowModule, "SUB TICKTIMER_TIMER", "()", [&] {
+        setClockCaption();
+        if (!EventTable.isAllocated()) {
+            return;
+        }
+        // A failing launch leaves the timer off: nothing more starts until a command turns it on again.
+        TickTimer->stop();
+        ScanEventTable(*listBox_, this);
+        TickTimer->start();
+    });
+}
+
+void frmScheduleGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmScheduleGrid::Form_Resize()
+{
+    traced(MainWindowModule, "SUB FORM_RESIZE", "()", [&] {
+        if (isMinimized()) {
+            return;
+        }
+        const int outerWidth = outerWidthTwips();
+        const int outerHeight = outerHeightTwips();
+        // Snapping back causes a new pass, which lays the controls out.
+        if (outerHeight < MinOuterHeight) {
+            setOuterHeightTwips(MinOuterHeight);
+            return;
+        }
+        if (outerWidth < MinOuterWidth) {
+            setOuterWidthTwips(MinOuterWidth);
+            return;
+        }
+        const int clientWidth = pixelsToTwips(width());
+        const int clientHeight = pixelsToTwips(height());
+
+        const int labelTop = clientHeight - StartupLabelFromBottom;
+        placeTwips(StartupLabel, StartupLabelRect.left, labelTop, StartupLabelRect.width, StartupLabelRect.height);
+
+        // The button group is centred on the outer width, not the client width.
+        const int rowTop = labelTop - ButtonRowAboveLabel;
+        const int groupWidth = NewEventButtonRect.width + ButtonGap + ModifyEventButtonRect.width + ButtonGap +
+                               DeleteEventButtonRect.width;
+        const int newLeft = (outerWidth - groupWidth) / 2;
+        const int modifyLeft = newLeft + NewEventButtonRect.width + ButtonGap;
+        const int deleteLeft = modifyLeft + ModifyEventButtonRect.width + ButtonGap;
+        placeTwips(NewEventButton, newLeft, rowTop, NewEventButtonRect.width, NewEventButtonRect.height);
+        placeTwips(ModifyEventButton, modifyLeft, rowTop, ModifyEventButtonRect.width, ModifyEventButtonRect.height);
+        placeTwips(DeleteEventButton, deleteLeft, rowTop, DeleteEventButtonRect.width, DeleteEventButtonRect.height);
+
+        placeTwips(EventList, EventListRect.left, EventListRect.top, clientWidth - 2 * EventListRect.left,
+                   rowTop - ListAboveButtons - EventListRect.top);
+    });
+}
+
+void frmScheduleGrid::closeEvent(QCloseEvent* event)
+{
+    if (Form_Unload()) {
+        TickTimer->stop();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool frmScheduleGrid::Form_Unload()
+{
+    if (EventList->count() == 0) {
+        return true;
+    }
+    const MsgAnswer answer = msgBox(CloseQuestion, QStringLiteral("Confirm"), MsgIcon::Question, MsgButtons::YesNo, this);
+    if (answer == MsgAnswer::Yes) {
+        // Keeps running: the tick goes on while minimised.
+        showMinimized();
+        return false;
+    }
+    return true;
+}
+
+int frmScheduleGrid::outerWidthTwips() const
+{
+    return pixelsToTwips(frameGeometry().width());
+}
+
+int frmScheduleGrid::outerHeightTwips() const
+{
+    return pixelsToTwips(frameGeometry().height());
+}
+
+void frmScheduleGrid::setClockCaption()
+{
+    setWindowTitle(CaptionPrefix + GeneralDate(Now()));
+}
+
+void frmScheduleGrid::setOuterWidthTwips(int twips)
+{
+    const int frameExtra = frameGeometry().width() - width();
+    resize(pixelsCovering(twips) - frameExtra, height());
+}
+
+void frmScheduleGrid::setOuterHeightTwips(int twips)
+{
+    const int frameExtra = frameGeometry().height() - height();
+    resize(width(), pixelsCovering(twips) - frameExtra);
+}
+
+void frmScheduleGrid::placeTwips(QWidget* control, int left, int top, int width, int height)
+{
+    control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
