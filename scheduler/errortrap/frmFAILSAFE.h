@@ -1,0 +1,76 @@
+#pragma once
+
+// The error report window: one failure's category, module, procedure, line, number and description, the
+// complete report text with the system information, and the buttons to go on, end the program, copy the
+// report and print it. fsERROR loads it, fills it, shows it modally and unloads it after use.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+class frmFAILSAFE : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmFAILSAFE(QWidget* parent = nullptr);
+
+    // The report box's text with CR LF line ends, as the log and the printer get it.
+    QString reportText() const;
+    // Builds the system information report into the report box, the call list first.
+    void BuildSystemReport();
+    // Places the window in the middle of the screen.
+    void centerOnScreen();
+
+    QLabel* Image1;
+    QLabel* nsCtrlLabel7;
+    QLineEdit* ErrType;
+    QLabel* nsCtrlLabel1;
+    QLabel* ErrModule;
+    QLabel* nsCtrlLabel2;
+    QLabel* ErrProcedure;
+    QLabel* nsCtrlLabel4;
+    QLabel* ErrLine;
+    QLabel* nsCtrlLabel5;
+    QLabel* ErrNo;
+    QLabel* nsCtrlLabel6;
+    QLineEdit* ErrText;
+    QPushButton* nsCtrlContinue;
+    QPushButton* EndProgramButton;
+    QPushButton* nsCtrlMore;
+    QPushButton* nsCtrlGoto;
+    QLabel* Label2;
+    QPlainTextEdit* nsCtrlArgs;
+    QPushButton* fsClipBoard;
+    QPushButton* fsPrint;
+    QLabel* Label1;
+    QListWidget* nsCtrlCalls;
+
+    void nsCtrlContinue_Click();
+    void EndProgramButton_Click();
+    void nsCtrlMore_Click();
+    void nsCtrlGoto_Click();
+    void fsClipBoard_Click();
+    void fsPrint_Click();
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+    void form_paint();
+    void closeWith(int choice);
+
+    bool reportBuilt_ = false;
+};
+
+// The support notice at the foot of the window.
+QString supportNotice();
