@@ -1,1 +1,5 @@
 # Engine command line composition.
+target_sources(zv_core PRIVATE
+    CommandLine.h
+    CommandLine.cpp
+)
