@@ -6,7 +6,8 @@
 
 namespace {
 
-const qint64 ZeroJulianDay = QDate(1899, 12, 30).toJulianDay();
+// Julian day of 30 December 1899 (a constant, so values made during static initialisation are right).
+constexpr qint64 ZeroJulianDay = 2415019;
 
 const char* const MonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                   "July",    "August",   "September", "October", "November", "December"};

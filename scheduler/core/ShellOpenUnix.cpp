@@ -36,20 +36,10 @@ bool desktopHasDefaultFor(const QString& mimeType)
 
 bool desktopAssociation(const QString& path)
 {
-    // The file's own type first, then the types it derives from (a C source is also plain text).
+    // The file's own type only, as an association is made for a type: a page with no browser set for it
+    // has none, even though a text editor is set for plain text.
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.isValid()) {
-        return false;
-    }
-    if (desktopHasDefaultFor(type.name())) {
-        return true;
-    }
-    for (const QString& parent : type.allAncestors()) {
-        if (desktopHasDefaultFor(parent)) {
-            return true;
-        }
-    }
-    return false;
+    return type.isValid() && desktopHasDefaultFor(type.name());
 }
 
 bool desktopOpen(const QString& path)

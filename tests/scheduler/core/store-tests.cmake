@@ -1,1 +1,12 @@
 # Tests of the event store, tick, launch and descriptions.
+add_qt_test(NAME core_store_tests
+    SOURCES
+        CoreTestSupport.h
+        DateTimeTest.cpp
+        ScheduleTest.cpp
+        TickTest.cpp
+        NameEventTest.cpp
+        LaunchTest.cpp
+    LIBS zv_core zv_test_support
+    LABELS scheduler core
+    TIMEOUT 60)

@@ -1,0 +1,85 @@
+#pragma once
+
+// What the core tests share: a trap that records the trace and the failures handed to it, and a fixture
+// with its own schedule file in a temporary folder.
+
+#include "Clock.h"
+#include "Profile.h"
+#include "Schedule.h"
+#include "Traced.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+struct TraceCall
+{
+    QString module;
+    QString procedure;
+    QString arguments;
+};
+
+// Stands in for the error trap: keeps the calls and the error numbers, and answers "leave the procedure".
+class RecordingTrap : public TraceTrap
+{
+public:
+    bool trapOff() const override { return false; }
+    void push(const QString& module, const QString& procedure, const QString& arguments) override
+    {
+        pushes.append({module, procedure, arguments});
+    }
+    void pop(const QString&, const QString&, const QString&) override { ++pops; }
+    int error(int number, int, const QString&) override
+    {
+        errors.append(number);
+        return 0;
+    }
+
+    QList<TraceCall> pushes;
+    int pops = 0;
+    QList<int> errors;
+};
+
+class ScheduleFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Globals::ScheduleFile = dir.filePath(QStringLiteral("zvcron.ini"));
+        Globals::WindowsDir = dir.path();
+        EventTable.reset();
+        clearProfileCache();
+        setTraceTrap(&trap);
+    }
+    void TearDown() override { setTraceTrap(nullptr); }
+
+    void writeSchedule(const QByteArray& text)
+    {
+        QFile file(Globals::ScheduleFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        clearProfileCache();
+    }
+    QByteArray scheduleBytes() const
+    {
+        QFile file(Globals::ScheduleFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A key as the file holds it; "<missing>" when it is not there.
+    QString key(const QString& section, const QString& name) const
+    {
+        return GetPrivateProfileString(section, name, QStringLiteral("<missing>"), Globals::ScheduleFile);
+    }
+
+    QTemporaryDir dir;
+    RecordingTrap trap;
+};
