@@ -1,1 +1,9 @@
 # Event editor, schedule time dialog, folder picker.
+target_sources(zv_ui PRIVATE
+    frmScheduleEvent.h
+    frmScheduleEvent.cpp
+    frmScheduleTime.h
+    frmScheduleTime.cpp
+    PickPathForm.h
+    PickPathForm.cpp
+)

@@ -57,7 +57,7 @@ public:
     QString missionPath() const { return MissionPath; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FillAllMissionList(const QString& FromPath);

@@ -1,0 +1,234 @@
+#include "frmScheduleTime.h"
+
+#include "Clock.h"
+#include "DateTime.h"
+#include "Profile.h"
+#include "Prompter.h"
+#include "Schedule.h"
+#include "Traced.h"
+#include "Twips.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString Module = QStringLiteral("frmScheduleTime");
+const QString NoArgs = QStringLiteral("()");
+
+void place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+template <typename Widget>
+Widget* make(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+{
+    auto* widget = new Widget(caption, parent);
+    place(widget, left, top, width, height);
+    return widget;
+}
+
+QLineEdit* makeField(QWidget* parent, int left, int top, int width, int height)
+{
+    auto* field = new QLineEdit(parent);
+    place(field, left, top, width, height);
+    return field;
+}
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ') {
+        ++first;
+    }
+    while (last > first && text.at(last - 1) == u' ') {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
+// The leading number of a text; 0 when it does not start with a digit.
+int leadingNumber(const QString& text)
+{
+    int value = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit()) {
+            break;
+        }
+        value = value * 10 + c.digitValue();
+    }
+    return value;
+}
+
+} // namespace
+
+frmScheduleTime::frmScheduleTime(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Schedule Time"));
+    setFixedSize(twipsToPixels(4692), twipsToPixels(3636));
+    move(twipsToPixels(1680), twipsToPixels(1668));
+
+    Frame1 = make<QGroupBox>(this, QStringLiteral("Run this event:"), 216, 252, 4260, 1272);
+    DailyRadio = make<QRadioButton>(Frame1, QStringLiteral("Daily"), 180, 324, 1164, 336);
+    WeeklyRadio = make<QRadioButton>(Frame1, QStringLiteral("Weekly"), 180, 684, 1164, 336);
+    MonthlyRadio = make<QRadioButton>(Frame1, QStringLiteral("Monthly"), 1440, 396, 984, 228);
+    OneTimeRadio = make<QRadioButton>(Frame1, QStringLiteral("One Time"), 1440, 684, 1164, 336);
+
+    Frame2 = make<QGroupBox>(this, QStringLiteral("Start Event at:"), 216, 1728, 4260, 1020);
+    Label5 = make<QLabel>(Frame2, QStringLiteral("hh:mm am/pm"), 180, 324, 1344, 216);
+    TimeText = makeField(Frame2, 180, 576, 900, 300);
+    Label1 = make<QLabel>(Frame2, QStringLiteral("starting"), 1260, 600, 576, 276);
+    Label2 = make<QLabel>(Frame2, QStringLiteral("Month"), 1872, 324, 660, 192);
+    MonthText = makeField(Frame2, 1872, 576, 372, 288);
+    Label3 = make<QLabel>(Frame2, QStringLiteral("Day"), 2484, 324, 660, 192);
+    DayText = makeField(Frame2, 2460, 576, 372, 288);
+    Label4 = make<QLabel>(Frame2, QStringLiteral("Year"), 3060, 324, 660, 192);
+    YearText = makeField(Frame2, 3060, 576, 552, 288);
+
+    OKButton = make<QPushButton>(this, QStringLiteral("OK"), 1032, 3024, 1176, 372);
+    CancelButton = make<QPushButton>(this, QStringLiteral("Cancel"), 2340, 3024, 1176, 372);
+    CancelButton->setAutoDefault(false);
+    OKButton->setDefault(true);
+
+    connect(OKButton, &QPushButton::clicked, this, &frmScheduleTime::OKButton_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &frmScheduleTime::CancelButton_Click);
+}
+
+void frmScheduleTime::Init(int EventID)
+{
+    traced(Module, QStringLiteral("SUB INIT"), QStringLiteral("(ThisEventIndex=%1)").arg(EventID), [&] {
+        ThisEventIndex = static_cast<short>(EventID);
+        setWindowTitle(QStringLiteral("Schedule Time - ") + GeneralDate(Now()));
+        ReadFormData();
+        exec();
+    });
+}
+
+void frmScheduleTime::ReadFormData()
+{
+    traced(Module, QStringLiteral("SUB READFORMDATA"), NoArgs, [&] {
+        const QString& file = Globals::ScheduleFile;
+        const QString section = EventSection(ThisEventIndex);
+
+        // Exact comparison: "weekly" is not a frequency and opens as Daily.
+        const QString frequency = ReadINI(file, section, QStringLiteral("Frequency"), QString());
+        if (frequency == QLatin1String("WEEKLY")) {
+            WeeklyRadio->setChecked(true);
+        } else if (frequency == QLatin1String("MONTHLY")) {
+            MonthlyRadio->setChecked(true);
+        } else if (frequency == QLatin1String("ONETIME")) {
+            OneTimeRadio->setChecked(true);
+        } else {
+            DailyRadio->setChecked(true);
+        }
+
+        const DateTime now = Now();
+        TimeText->setText(ReadINI(file, section, QStringLiteral("StartTime"), HourMinuteAmPm(now)));
+
+        const DateTime startDate = CDate(ReadINI(file, section, QStringLiteral("StartDate"), GeneralDate(now)));
+        MonthText->setText(QString::number(startDate.month()));
+        DayText->setText(QString::number(startDate.day()));
+        YearText->setText(QString::number(startDate.year()));
+    });
+}
+
+bool frmScheduleTime::ValidateForm()
+{
+    return traced(Module, QStringLiteral("FUNCTION VALIDATEFORM"), NoArgs, [&] {
+        const QString title = QStringLiteral("Invalid Date");
+        auto fail = [&](const QString& text, QWidget* focus) {
+            msgBox(text, title, MsgIcon::Information, MsgButtons::Ok, this);
+            focus->setFocus();
+            return false;
+        };
+
+        if (!DailyRadio->isChecked() && !WeeklyRadio->isChecked() && !MonthlyRadio->isChecked()
+            && !OneTimeRadio->isChecked()) {
+            return fail(QStringLiteral("You must select a Frequency. Please correct and try again."), TimeText);
+        }
+        const QString time = TimeText->text();
+        if (time.isEmpty()) {
+            return fail(QStringLiteral("You must enter a valid time. Please correct and try again."), TimeText);
+        }
+        if (!IsDate(time)) {
+            return fail(time + QStringLiteral(" is not a valid time. Please correct and try again."), TimeText);
+        }
+        if (CDate(time).dayNumber() != 0) {
+            return fail(time
+                            + QStringLiteral(" is not a valid time.  It must not contain any date parts, just the "
+                                             "time. Please correct and try again."),
+                        TimeText);
+        }
+
+        QString year = trimSpaces(YearText->text());
+        YearText->setText(year);
+        if (year.size() == 2) {
+            year.prepend(leadingNumber(year) > 50 ? QStringLiteral("19") : QStringLiteral("20"));
+            YearText->setText(year);
+        } else if (year.size() != 4) {
+            return fail(QStringLiteral("The year must be either 2 or 4 characters. Please correct and try again."),
+                        YearText);
+        }
+
+        const QString date = MonthText->text() + u'/' + DayText->text() + u'/' + YearText->text();
+        if (!IsDate(date)) {
+            return fail(date + QStringLiteral(" is not a valid date. Please correct and try again."), MonthText);
+        }
+        return true;
+    });
+}
+
+void frmScheduleTime::SaveFormData()
+{
+    traced(Module, QStringLiteral("SUB SAVEFORMDATA"), NoArgs, [&] {
+        const QString& file = Globals::ScheduleFile;
+        const QString section = EventSection(ThisEventIndex);
+        QString frequency;
+        if (DailyRadio->isChecked()) {
+            frequency = QStringLiteral("DAILY");
+        } else if (WeeklyRadio->isChecked()) {
+            frequency = QStringLiteral("WEEKLY");
+        } else if (MonthlyRadio->isChecked()) {
+            frequency = QStringLiteral("MONTHLY");
+        } else if (OneTimeRadio->isChecked()) {
+            frequency = QStringLiteral("ONETIME");
+        }
+        WriteINI(file, section, QStringLiteral("Frequency"), frequency);
+        WriteINI(file, section, QStringLiteral("StartTime"), TimeText->text());
+        WriteINI(file, section, QStringLiteral("StartDate"),
+                 MonthText->text() + u'/' + DayText->text() + u'/' + YearText->text());
+    });
+}
+
+void frmScheduleTime::OKButton_Click()
+{
+    traced(Module, QStringLiteral("SUB OKBUTTON_CLICK"), NoArgs, [&] {
+        if (ValidateForm()) {
+            SaveFormData();
+            accept();
+        }
+    });
+}
+
+void frmScheduleTime::CancelButton_Click()
+{
+    traced(Module, QStringLiteral("SUB CANCELBUTTON_CLICK"), NoArgs, [&] { reject(); });
+}
+
+void frmScheduleTime::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is the Cancel button's key; Enter stays with the default button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

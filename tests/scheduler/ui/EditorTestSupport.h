@@ -1,0 +1,156 @@
+#pragma once
+
+// Shared pieces of the editor window tests: a schedule file and a Windows folder in a temporary folder,
+// a trace trap that records every traced call and failure, and a way to answer a modal dialog that the
+// code under test opens itself.
+
+#include "Profile.h"
+#include "Schedule.h"
+#include "ScriptedPrompter.h"
+#include "Traced.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class RecordingTrap : public TraceTrap
+{
+public:
+    bool trapOff() const override { return false; }
+    void push(const QString& module, const QString& procedure, const QString& arguments) override
+    {
+        calls.append(module + u'|' + procedure + u'|' + arguments);
+    }
+    void pop(const QString&, const QString&, const QString&) override {}
+    int error(int number, int, const QString&) override
+    {
+        errors.append(number);
+        return 0;
+    }
+
+    // The traced calls of one module, as "procedure|arguments".
+    QStringList callsOf(const QString& module) const
+    {
+        QStringList found;
+        for (const QString& call : calls) {
+            if (call.startsWith(module + u'|')) {
+                found.append(call.mid(module.size() + 1));
+            }
+        }
+        return found;
+    }
+    // The argument texts of every WriteINI, in order.
+    QStringList writes() const
+    {
+        QStringList found;
+        for (const QString& call : callsOf(QStringLiteral("COMMON"))) {
+            if (call.startsWith(QLatin1String("SUB WRITEINI|"))) {
+                found.append(call.mid(13));
+            }
+        }
+        return found;
+    }
+
+    QStringList calls;
+    QList<int> errors;
+};
+
+class ScheduleFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        clearProfileCache();
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("windows"))));
+        Globals::WindowsDir = path(QStringLiteral("windows"));
+        Globals::ScheduleFile = path(QStringLiteral("zvcron.ini"));
+        previousFolder = QDir::currentPath();
+        setTraceTrap(&trap);
+    }
+
+    void TearDown() override
+    {
+        setTraceTrap(nullptr);
+        QDir::setCurrent(previousFolder);
+        EXPECT_EQ(trap.errors, expectedErrors) << "failures reported to the error trap";
+        Globals::WindowsDir.clear();
+        Globals::ScheduleFile.clear();
+    }
+
+    QString path(const QString& name) const { return temp.filePath(name); }
+
+    // A folder under the temporary folder holding empty files of the given names.
+    QString makeFolder(const QString& name, const QStringList& files = {})
+    {
+        const QString folder = path(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        for (const QString& file : files) {
+            QFile f(QDir(folder).filePath(file));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        return QDir(folder).canonicalPath();
+    }
+
+    void setEngineFolder(const QString& folder)
+    {
+        ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("Application"), QStringLiteral("Path"), folder,
+                                              QDir(Globals::WindowsDir).filePath(QStringLiteral("zentrova.ini"))));
+    }
+
+    void store(const QString& section, const QString& key, const QString& value)
+    {
+        ASSERT_TRUE(WritePrivateProfileString(section, key, value, Globals::ScheduleFile));
+    }
+
+    QString stored(const QString& section, const QString& key) const
+    {
+        return GetPrivateProfileString(section, key, QStringLiteral("<missing>"), Globals::ScheduleFile);
+    }
+
+    QByteArray scheduleBytes() const
+    {
+        QFile f(Globals::ScheduleFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+    }
+
+    QTemporaryDir temp;
+    RecordingTrap trap;
+    ScriptedPrompter prompts;
+    QList<int> expectedErrors;
+    QString previousFolder;
+};
+
+// Answers the next modal dialog of type Dialog that the code under test opens with exec(): `action` runs
+// once the dialog is the active modal widget and must close it. Fails the test if none appears in time.
+template <typename Dialog>
+void whenModal(std::function<void(Dialog&)> action)
+{
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            action(*dialog);
+        } else if (clock->elapsed() > 10000) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            ADD_FAILURE() << "the expected dialog did not open";
+        }
+    });
+    timer->start();
+}
