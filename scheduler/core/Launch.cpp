@@ -2,22 +2,14 @@
 
 #include "Clock.h"
 #include "Engine.h"
+#include "MyDir.h"
 #include "NameEvent.h"
 #include "Profile.h"
 #include "Prompter.h"
 #include "ShellOpen.h"
 #include "Traced.h"
 
-#include <QFileInfo>
-
 namespace {
-
-// The existence test of the launch: an ordinary file (no folder, no hidden file) by that name.
-bool programExists(const QString& program)
-{
-    const QFileInfo info(program);
-    return !program.isEmpty() && info.isFile() && !info.isHidden();
-}
 
 void recordRun(EventType& ThisEvent)
 {
@@ -84,7 +76,8 @@ void RunEvent(EventType& ThisEvent, EventListView& EventList, QWidget* owner)
 {
     tracedNoHandler(QLatin1String(MainWindowModule), QStringLiteral("SUB RUNEVENT"),
                     QStringLiteral("(ThisEvent=<EventType>)"), [&] {
-        if (!programExists(ThisEvent.Program)) {
+        // Ordinary files only: a folder, a hidden file or nothing at all is no program.
+        if (MyDir(ThisEvent.Program).isEmpty()) {
             msgBox(ThisEvent.Program + QLatin1Char('\n') + QStringLiteral("is an invalid file. Please check and try again."),
                    QStringLiteral("Program Not Found"), MsgIcon::Critical, MsgButtons::Ok, owner);
             // Counts as run, so the rest of this minute's ticks pass it by.
