@@ -7,6 +7,7 @@ add_qt_test(NAME core_store_tests
         TickTest.cpp
         NameEventTest.cpp
         LaunchTest.cpp
+        EngineTest.cpp
     LIBS zv_core zv_test_support
     LABELS scheduler core
     TIMEOUT 60)
