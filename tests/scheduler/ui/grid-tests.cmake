@@ -1,1 +1,15 @@
 # Tests of the main window and the end-to-end run.
+add_qt_test(NAME grid_tests
+    SOURCES frmScheduleGridTest.cpp
+    LIBS zv_ui zv_test_support
+    LABELS scheduler ui
+    TIMEOUT 60)
+
+# Starts the real program: it needs the zvcron executable built first.
+add_qt_test(NAME zvcron_end_to_end
+    SOURCES ZvcronEndToEndTest.cpp
+    LIBS zv_util
+    LABELS scheduler ui end-to-end
+    TIMEOUT 120)
+target_compile_definitions(zvcron_end_to_end PRIVATE ZVCRON_EXE="$<TARGET_FILE:zvcron>")
+add_dependencies(zvcron_end_to_end zvcron)

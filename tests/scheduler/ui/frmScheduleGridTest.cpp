@@ -1,0 +1,437 @@
+// The main window offscreen: start-up, the command line switch, Delete, the resize rules, the close question
+// and the tick's caption clock. Every test works on a schedule file in its own temporary folder.
+
+#include "frmScheduleGrid.h"
+
+#include "Clock.h"
+#include "Profile.h"
+#include "Schedule.h"
+#include "ScriptedPrompter.h"
+#include "Twips.h"
+#include "modFAILSAFE.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+// Readable texts in failure messages.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// 3:00:00 PM on Sunday 22 June 1997: none of the fixtures' events is due then.
+DateTime fixedNow()
+{
+    return DateTime::fromParts(1997, 6, 22, 15, 0, 0);
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 2000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A daily event at 10:30 AM as the editor saves it.
+QString eventText(int n, const QString& program)
+{
+    return QStringLiteral("[Event%1]\nProgram=%2\nCommandLine=\nFrequency=DAILY\nStartTime=10:30 AM\n"
+                          "StartDate=6/22/1997\nLastRun=0\n")
+        .arg(n)
+        .arg(program);
+}
+
+class GridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("WINDIR", dir.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+        clearProfileCache();
+        EventTable.reset();
+        setTrapOff(false);
+    }
+
+    void TearDown() override
+    {
+        setTrapOff(false);
+        EventTable.reset();
+    }
+
+    QString scheduleFile() const { return dir.filePath(QStringLiteral("zvcron.ini")); }
+
+    void writeSchedule(const QString& text)
+    {
+        QFile file(scheduleFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
+    // A schedule with the given event numbers listed, each a daily event with its own description.
+    void writeEvents(int maxEventID, const std::vector<int>& listed)
+    {
+        QString text = QStringLiteral("[Globals]\nMaxEventID=%1\n[EventList]\n").arg(maxEventID);
+        for (int n : listed) {
+            text += QStringLiteral("Event%1=Daily at 10:30 AM run /bin/true%1\n").arg(n);
+        }
+        for (int n : listed) {
+            text += eventText(n, QStringLiteral("/bin/true"));
+        }
+        writeSchedule(text);
+    }
+
+    QString scheduleText() const
+    {
+        QFile file(scheduleFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    std::unique_ptr<frmScheduleGrid> makeGrid(const QString& commandLine = QString())
+    {
+        return std::make_unique<frmScheduleGrid>(
+            GridStartup{commandLine, dir.filePath(QStringLiteral("zvcron"))});
+    }
+
+    static std::vector<int> itemData(const frmScheduleGrid& grid)
+    {
+        std::vector<int> data;
+        for (int i = 0; i < grid.EventList->count(); ++i) {
+            data.push_back(grid.EventList->item(i)->data(Qt::UserRole).toInt());
+        }
+        return data;
+    }
+
+    // Asks for an outer size: the client gets what the window's frame leaves of it.
+    static void resizeOuter(frmScheduleGrid& grid, int widthTwips, int heightTwips)
+    {
+        const QSize frame = grid.frameGeometry().size() - grid.size();
+        grid.resize(twipsToPixels(widthTwips) - frame.width(), twipsToPixels(heightTwips) - frame.height());
+    }
+
+    QTemporaryDir dir;
+    FakeClock clock{fixedNow()};
+    ScriptedPrompter prompter;
+};
+
+TEST_F(GridTest, FirstStartWithoutScheduleFileShowsEmptyListAndDisablesModifyAndDelete)
+{
+    auto grid = makeGrid();
+
+    EXPECT_EQ(grid->windowTitle(), QStringLiteral("Zentrova Chronodesk:  6/22/1997 3:00:00 PM"));
+    EXPECT_EQ(Globals::ScheduleFile, scheduleFile());
+    EXPECT_EQ(Globals::WindowsDir, dir.path());
+    EXPECT_EQ(grid->EventList->count(), 0);
+    EXPECT_TRUE(grid->NewEventButton->isEnabled());
+    EXPECT_FALSE(grid->ModifyEventButton->isEnabled());
+    EXPECT_FALSE(grid->DeleteEventButton->isEnabled());
+    EXPECT_TRUE(grid->TickTimer->isActive());
+    EXPECT_EQ(grid->TickTimer->interval(), 1000);
+    // Loading reads only: the first write belongs to the first command.
+    EXPECT_FALSE(QFile::exists(scheduleFile()));
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+TEST_F(GridTest, StartWithEventsListsThemAndEnablesTheCommands)
+{
+    writeEvents(5, {2, 5});
+    auto grid = makeGrid();
+
+    ASSERT_EQ(itemData(*grid), (std::vector<int>{2, 5}));
+    EXPECT_EQ(grid->EventList->item(0)->text(), QStringLiteral("Daily at 10:30 AM run /bin/true2"));
+    EXPECT_EQ(grid->EventList->currentRow(), 0);
+    EXPECT_TRUE(grid->ModifyEventButton->isEnabled());
+    EXPECT_TRUE(grid->DeleteEventButton->isEnabled());
+    EXPECT_EQ(EventTable.upperBound(), 2);
+}
+
+struct DesignModeCase
+{
+    const char* name;
+    const char* commandLine;
+    bool trapOff;
+};
+
+class DesignModeTest : public GridTest, public ::testing::WithParamInterface<DesignModeCase>
+{
+};
+
+TEST_P(DesignModeTest, OnlyTheExactSwitchTurnsTheTrapOff)
+{
+    auto grid = makeGrid(QString::fromUtf8(GetParam().commandLine));
+    EXPECT_EQ(trapOff(), GetParam().trapOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switch, DesignModeTest,
+    ::testing::Values(DesignModeCase{"slash_form", "/DESIGNMODE", true},
+                      DesignModeCase{"among_other_words", "one DESIGNMODE two", true},
+                      DesignModeCase{"inside_a_word", "xDESIGNMODEx", true},
+                      DesignModeCase{"lower_case", "designmode", false},
+                      DesignModeCase{"mixed_case", "/DesignMode", false},
+                      DesignModeCase{"no_command_line", "", false}),
+    [](const ::testing::TestParamInfo<DesignModeCase>& info) { return std::string(info.param.name); });
+
+struct DeleteCase
+{
+    const char* name;
+    std::vector<int> listed;  // MaxEventID is the highest of them
+    int selectedRow;          // -1: nothing selected
+    std::vector<int> remaining;
+    std::optional<int> deleted;
+};
+
+class DeleteTest : public GridTest, public ::testing::WithParamInterface<DeleteCase>
+{
+};
+
+TEST_P(DeleteTest, DeletesTheSelectedEventFromFileListAndTable)
+{
+    const DeleteCase& c = GetParam();
+    writeEvents(c.listed.back(), c.listed);
+    auto grid = makeGrid();
+    if (c.selectedRow < 0) {
+        grid->EventList->clearSelection();
+    } else {
+        grid->EventList->setCurrentRow(c.selectedRow);
+    }
+
+    grid->DeleteEventButton->click();
+
+    EXPECT_EQ(itemData(*grid), c.remaining);
+    // The command states are not recomputed, even when the list has become empty.
+    EXPECT_TRUE(grid->ModifyEventButton->isEnabled());
+    EXPECT_TRUE(grid->DeleteEventButton->isEnabled());
+    EXPECT_TRUE(grid->TickTimer->isActive());
+    EXPECT_TRUE(prompter.shown.isEmpty()) << "Delete asks nothing";
+
+    const QString file = scheduleFile();
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QString(), file),
+              QString::number(c.listed.back()));
+    for (int n : c.listed) {
+        const QString key = QStringLiteral("Event%1").arg(n);
+        const bool gone = c.deleted == n;
+        EXPECT_EQ(GetPrivateProfileString(QStringLiteral("EventList"), key, QString(), file).isEmpty(), gone) << n;
+        EXPECT_EQ(scheduleText().contains(QStringLiteral("[%1]").arg(key)), !gone) << n;
+    }
+
+    // The table keeps every entry until the next reload; the deleted one is made inert.
+    ASSERT_EQ(EventTable.upperBound(), int(c.listed.size()));
+    for (int i = 1; i <= EventTable.upperBound(); ++i) {
+        const EventType& entry = EventTable(i);
+        if (c.deleted == entry.EventID) {
+            EXPECT_EQ(entry.Frequency, QStringLiteral("ONETIME"));
+            EXPECT_TRUE(entry.StartDate.isZero());
+        } else {
+            EXPECT_EQ(entry.Frequency, QStringLiteral("DAILY"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Command, DeleteTest,
+    ::testing::Values(DeleteCase{"the_only_event", {1}, 0, {}, 1},
+                      // The item data names the event, not the position.
+                      DeleteCase{"second_of_two_with_a_gap", {3, 7}, 1, {3}, 7},
+                      DeleteCase{"first_of_two", {3, 7}, 0, {7}, 3},
+                      DeleteCase{"nothing_selected", {3, 7}, -1, {3, 7}, std::nullopt}),
+    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+struct ResizeCase
+{
+    const char* name;
+    int widthTwips, heightTwips;    // asked for (outer)
+    int expectWidth, expectHeight;  // kept (outer)
+};
+
+class ResizeTest : public GridTest, public ::testing::WithParamInterface<ResizeCase>
+{
+};
+
+TEST_P(ResizeTest, SnapsToTheSmallestSizeAndLaysTheControlsOut)
+{
+    const ResizeCase& c = GetParam();
+    auto grid = makeGrid();
+    grid->show();
+    ASSERT_TRUE(waitFor([&] { return grid->isVisible(); }));
+
+    resizeOuter(*grid, c.widthTwips, c.heightTwips);
+    ASSERT_TRUE(waitFor([&] {
+        return grid->outerWidthTwips() == c.expectWidth && grid->outerHeightTwips() == c.expectHeight;
+    })) << grid->outerWidthTwips() << " x " << grid->outerHeightTwips();
+    // Settled: no further pass changes it.
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(grid->outerWidthTwips(), c.expectWidth);
+    EXPECT_EQ(grid->outerHeightTwips(), c.expectHeight);
+
+    // Label 360 above the bottom of the client area, buttons 560 above the label and centred on the outer
+    // width as a group of 1812 + 140 + 1812 + 140 + 1812 = 5716, the list as wide as the client area less its
+    // margins and down to 120 above the buttons.
+    const int clientWidth = pixelsToTwips(grid->width());
+    const int labelTop = pixelsToTwips(grid->height()) - 360;
+    const int rowTop = labelTop - 560;
+    const int newLeft = (c.expectWidth - 5716) / 2;
+    EXPECT_EQ(grid->StartupLabel->geometry(),
+              QRect(twipsToPixels(612), twipsToPixels(labelTop), twipsToPixels(6132), twipsToPixels(228)));
+    EXPECT_EQ(grid->NewEventButton->geometry(),
+              QRect(twipsToPixels(newLeft), twipsToPixels(rowTop), twipsToPixels(1812), twipsToPixels(444)));
+    EXPECT_EQ(grid->ModifyEventButton->geometry(), QRect(twipsToPixels(newLeft + 1952), twipsToPixels(rowTop),
+                                                         twipsToPixels(1812), twipsToPixels(444)));
+    EXPECT_EQ(grid->DeleteEventButton->geometry(), QRect(twipsToPixels(newLeft + 3904), twipsToPixels(rowTop),
+                                                         twipsToPixels(1812), twipsToPixels(444)));
+    EXPECT_EQ(grid->EventList->geometry(), QRect(twipsToPixels(192), twipsToPixels(360),
+                                                 twipsToPixels(clientWidth - 384),
+                                                 twipsToPixels(rowTop - 120 - 360)));
+    EXPECT_EQ(grid->ScheduledLabel->geometry(),
+              QRect(twipsToPixels(216), twipsToPixels(108), twipsToPixels(5136), twipsToPixels(192)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ResizeTest,
+    ::testing::Values(ResizeCase{"too_small_both_ways", 3000, 1200, 6000, 2460},
+                      ResizeCase{"too_low", 7500, 1500, 7500, 2460},
+                      ResizeCase{"too_narrow", 4500, 3600, 6000, 3600},
+                      ResizeCase{"exactly_the_minimum", 6000, 2460, 6000, 2460},
+                      ResizeCase{"larger_than_designed", 9000, 4500, 9000, 4500}),
+    [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+
+// A resize pass lays the controls out again unless the window is minimised. The platform ignores size
+// changes of a minimised window, so the pass is sent directly after a control has been moved away.
+TEST_F(GridTest, ResizePassLeavesAMinimisedWindowAlone)
+{
+    auto grid = makeGrid();
+    grid->show();
+    resizeOuter(*grid, 9000, 4500);
+    ASSERT_TRUE(waitFor([&] { return grid->outerWidthTwips() == 9000 && grid->outerHeightTwips() == 4500; }));
+    const QRect laidOut = grid->NewEventButton->geometry();
+    const QRect elsewhere(1, 1, 10, 10);
+
+    grid->showMinimized();
+    ASSERT_TRUE(waitFor([&] { return grid->isMinimized(); }));
+    grid->NewEventButton->setGeometry(elsewhere);
+    QResizeEvent whileMinimised(grid->size(), grid->size());
+    QCoreApplication::sendEvent(grid.get(), &whileMinimised);
+    EXPECT_EQ(grid->NewEventButton->geometry(), elsewhere);
+
+    grid->showNormal();
+    ASSERT_TRUE(waitFor([&] { return !grid->isMinimized(); }));
+    grid->NewEventButton->setGeometry(elsewhere);
+    QResizeEvent restored(grid->size(), grid->size());
+    QCoreApplication::sendEvent(grid.get(), &restored);
+    EXPECT_EQ(grid->NewEventButton->geometry(), laidOut);
+}
+
+struct CloseCase
+{
+    const char* name;
+    bool withEvent;
+    std::optional<MsgAnswer> answer;  // none: no question expected
+    bool closes;
+};
+
+class CloseTest : public GridTest, public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+TEST_P(CloseTest, AsksWhileEventsAreListed)
+{
+    const CloseCase& c = GetParam();
+    if (c.withEvent) {
+        writeEvents(1, {1});
+    }
+    auto grid = makeGrid();
+    grid->show();
+    ASSERT_TRUE(waitFor([&] { return grid->isVisible(); }));
+    if (c.answer) {
+        prompter.answer(*c.answer);
+    }
+
+    EXPECT_EQ(grid->close(), c.closes);
+
+    if (c.answer) {
+        ASSERT_EQ(prompter.shown.size(), 1);
+        const ShownMessage& question = prompter.shown.first();
+        EXPECT_EQ(question.text, QStringLiteral("Closing Chronodesk will prevent it from running your scheduled "
+                                                "events.  Shall I minimize program instead?"));
+        EXPECT_EQ(question.title, QStringLiteral("Confirm"));
+        EXPECT_EQ(question.icon, MsgIcon::Question);
+        EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+    } else {
+        EXPECT_TRUE(prompter.shown.isEmpty());
+    }
+    if (c.closes) {
+        EXPECT_FALSE(grid->isVisible());
+        EXPECT_FALSE(grid->TickTimer->isActive());
+    } else {
+        // Still running, minimised, and the tick goes on.
+        EXPECT_TRUE(waitFor([&] { return grid->isMinimized(); }));
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_TRUE(grid->TickTimer->isActive());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, CloseTest,
+    ::testing::Values(CloseCase{"yes_minimises_and_keeps_running", true, MsgAnswer::Yes, false},
+                      CloseCase{"no_ends", true, MsgAnswer::No, true},
+                      CloseCase{"empty_list_ends_without_asking", false, std::nullopt, true}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GridTest, TickRefreshesTheCaptionAndLeavesTheTimerRunning)
+{
+    writeEvents(1, {1});
+    auto grid = makeGrid();
+    clock.set(DateTime::fromParts(1997, 6, 23, 9, 5, 7));
+
+    grid->TickTimer_Timer();
+
+    EXPECT_EQ(grid->windowTitle(), QStringLiteral("Zentrova Chronodesk:  6/23/1997 9:05:07 AM"));
+    EXPECT_TRUE(grid->TickTimer->isActive());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+TEST_F(GridTest, TickHandsTheDueEventToTheLaunchOncePerMinute)
+{
+    // A missing program is the launch path that needs no real process: it is reported and counts as run.
+    QString text = QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=old description\n");
+    text += eventText(1, dir.filePath(QStringLiteral("missing-program")));
+    writeSchedule(text);
+    auto grid = makeGrid();
+    clock.set(DateTime::fromParts(1997, 6, 23, 10, 30, 12));
+
+    grid->TickTimer_Timer();
+    grid->TickTimer_Timer();
+
+    ASSERT_EQ(prompter.shown.size(), 1) << "reported once in its minute";
+    EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Program Not Found"));
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("Event1"), QStringLiteral("LastRun"), QString(), scheduleFile()),
+              QStringLiteral("6/23/1997 10:30:12 AM"));
+    EXPECT_TRUE(grid->TickTimer->isActive());
+}
+
+} // namespace
