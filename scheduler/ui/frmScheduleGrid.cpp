@@ -12,11 +12,16 @@
 #include "modFAILSAFE.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +76,28 @@ QString trimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
+// The layout was drawn for a small dialog font. Takes the largest size, no larger than the font the window
+// starts with, at which every button text fits its fixed button and every label fits its designed width.
+void fitFontToDesign(QWidget* window, const std::vector<std::pair<QWidget*, int>>& controls)
+{
+    QFont font = window->font();
+    const qreal largest = font.pointSizeF();
+    if (largest <= 0) {
+        return; // a pixel-sized font: leave it as the platform chose it
+    }
+    constexpr qreal Smallest = 7.0;
+    for (qreal size = largest; size >= Smallest; size -= 0.5) {
+        font.setPointSizeF(size);
+        window->setFont(font);
+        const bool fits = std::all_of(controls.begin(), controls.end(), [](const auto& control) {
+            return control.first->sizeHint().width() <= twipsToPixels(control.second);
+        });
+        if (fits) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
@@ -91,6 +118,11 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
     TickTimer = new QTimer(this);
     TickTimer->setInterval(1000);
 
+    fitFontToDesign(this, {{ScheduledLabel, ScheduledLabelRect.width},
+                           {NewEventButton, NewEventButtonRect.width},
+                           {ModifyEventButton, ModifyEventButtonRect.width},
+                           {DeleteEventButton, DeleteEventButtonRect.width},
+                           {StartupLabel, StartupLabelRect.width}});
     placeTwips(ScheduledLabel, ScheduledLabelRect.left, ScheduledLabelRect.top, ScheduledLabelRect.width,
                ScheduledLabelRect.height);
     placeTwips(EventList, EventListRect.left, EventListRect.top, EventListRect.width, EventListRect.height);
