@@ -1,6 +1,7 @@
 #include "PickPathForm.h"
 
 #include "CenterForm.h"
+#include "EditorLayout.h"
 #include "RuntimeError.h"
 #include "Traced.h"
 #include "Twips.h"
@@ -21,14 +22,11 @@
 
 namespace {
 
+using EditorLayout::place;
+
 const QString Module = QStringLiteral("PICKPATH");
 const QString NoArgs = QStringLiteral("()");
 constexpr int PathRole = Qt::UserRole;
-
-void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 // How the close box and the caller's unloading identify themselves to Form_QueryUnload.
 constexpr short UnloadByCloseBox = 0;
@@ -138,6 +136,7 @@ PickPathForm::PickPathForm(QWidget* parent)
                           | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Select Path"));
+    setFont(EditorLayout::dialogFont());
     setFixedSize(twipsToPixels(3912), twipsToPixels(3468));
 
     DriveBox = new QComboBox(this);

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Convert.h"
 #include "DateTime.h"
+#include "EditorLayout.h"
 #include "Engine.h"
 #include "MyDir.h"
 #include "NameEvent.h"
@@ -27,13 +28,10 @@
 
 namespace {
 
+using EditorLayout::place;
+
 const QString Module = QStringLiteral("frmScheduleEvent");
 const QString NoArgs = QStringLiteral("()");
-
-void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 QPushButton* makeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height)
 {
@@ -103,6 +101,7 @@ frmScheduleEvent::frmScheduleEvent(QWidget* parent)
 void frmScheduleEvent::buildControls()
 {
     setWindowTitle(QStringLiteral("Schedule Event"));
+    setFont(EditorLayout::dialogFont());
     setFixedSize(twipsToPixels(7980), twipsToPixels(5496));
     move(twipsToPixels(972), twipsToPixels(1596));
 

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DateTime.h"
+#include "EditorLayout.h"
 #include "Profile.h"
 #include "Prompter.h"
 #include "Schedule.h"
@@ -17,13 +18,10 @@
 
 namespace {
 
+using EditorLayout::place;
+
 const QString Module = QStringLiteral("frmScheduleTime");
 const QString NoArgs = QStringLiteral("()");
-
-void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 template <typename Widget>
 Widget* make(QWidget* parent, const QString& caption, int left, int top, int width, int height)
@@ -73,6 +71,7 @@ frmScheduleTime::frmScheduleTime(QWidget* parent)
                           | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Schedule Time"));
+    setFont(EditorLayout::dialogFont());
     setFixedSize(twipsToPixels(4692), twipsToPixels(3636));
     move(twipsToPixels(1680), twipsToPixels(1668));
 

@@ -577,3 +577,29 @@ TEST_F(EventEditor, TheTimeButtonOpensTheTimeDialogForThisEvent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventEditor, StoredBoxStatesBeyondOneAreGreyedOrRefused)
+{
+    // "2" is the greyed state: it counts as set for the command line and is stored back as it was read;
+    // the retry fields are enabled only for a ticked override.
+    store(QStringLiteral("Event1"), QStringLiteral("Close"), QStringLiteral("2"));
+    store(QStringLiteral("Event1"), QStringLiteral("Override"), QStringLiteral("2"));
+    store(QStringLiteral("Event1"), QStringLiteral("RetryTimes"), QStringLiteral("1"));
+    store(QStringLiteral("Event1"), QStringLiteral("RetryWait"), QStringLiteral("5"));
+    ScriptedEditor greyed;
+    greyed.Init(1);
+    EXPECT_EQ(greyed.CloseCheck->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(greyed.CommandLineText->text(), QStringLiteral("CLOSE RETRY(1,5)"));
+    EXPECT_FALSE(greyed.RetryTimesText->isEnabled());
+
+    // Any other number is no state a box can take: the load fails through the error trap.
+    store(QStringLiteral("Event2"), QStringLiteral("Hangup"), QStringLiteral("3"));
+    ScriptedEditor refused;
+    refused.Init(2);
+    EXPECT_FALSE(refused.shown);
+    expectedErrors = {380};
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+// Layout helpers shared by the event editor, the time dialog and the folder picker: fixed layouts given
+// in twips, and the small sans-serif face their captions were measured in (the desktop's default face is
+// wider, and long captions such as "C&lose on Completion" would run under the next control).
+
+#include "Twips.h"
+
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+namespace EditorLayout {
+
+inline void place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+inline QFont dialogFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    font.setPointSize(8);
+    return font;
+}
+
+} // namespace EditorLayout
