@@ -18,7 +18,7 @@
 
 class EditorFixture : public ::testing::Test
 {
-protected:
+public:
     EditorFixture() { QStandardPaths::setTestModeEnabled(true); }
 
     QPlainTextEdit* rt() const { return form->editingArea(); }
