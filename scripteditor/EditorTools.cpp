@@ -1,6 +1,7 @@
 #include "EditorTools.h"
 
 #include "DocumentHost.h"
+#include "DocumentText.h"
 #include "EditorDialogs.h"
 #include "TextSearch.h"
 #include "find1.h"
@@ -39,7 +40,7 @@ void keepSelectionVisible(QPlainTextEdit* area)
 
 } // namespace
 
-EditorTools::EditorTools(DocumentHost& host, QObject* parent) : QObject(parent), host_(host), helpFile_(defaultHelpFile())
+EditorTools::EditorTools(DocumentHost& host, QObject* parent) : QObject(parent), host_(host), documentText_(new DocumentText(this)), helpFile_(defaultHelpFile())
 {
 }
 
@@ -118,7 +119,7 @@ void EditorTools::findNext()
 
 qsizetype EditorTools::searchFrom(qsizetype from)
 {
-    const qsizetype at = TextSearch::find(documentText(), SearchText, from, SearchOptions);
+    const qsizetype at = TextSearch::find(documentText_->of(host_.editingArea()->document()), SearchText, from, SearchOptions);
     if (at < 0) {
         return -1;
     }
@@ -130,31 +131,6 @@ qsizetype EditorTools::searchFrom(qsizetype from)
     area->setTextCursor(cursor);
     area->ensureCursorVisible();
     return at;
-}
-
-const QString& EditorTools::documentText()
-{
-    QTextDocument* document = host_.editingArea()->document();
-    if (document != textOf_) {
-        if (textOf_) {
-            disconnect(textOf_, nullptr, this, nullptr);
-        }
-        textOf_ = document;
-        textValid_ = false;
-        connect(document, &QTextDocument::contentsChanged, this, &EditorTools::forgetDocumentText);
-    }
-    if (!textValid_) {
-        // Positions in the plain text are the editing area's positions: each line break is one character.
-        text_ = document->toPlainText();
-        textValid_ = true;
-    }
-    return text_;
-}
-
-void EditorTools::forgetDocumentText()
-{
-    textValid_ = false;
-    text_ = QString();
 }
 
 qsizetype EditorTools::caretIndex() const

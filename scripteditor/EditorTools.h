@@ -10,7 +10,7 @@
 #include <QString>
 
 class DocumentHost;
-class QTextDocument;
+class DocumentText;
 class QWidget;
 class find1;
 class preview1;
@@ -62,10 +62,6 @@ public slots:
 private:
     // Looks for SearchText from `from` with SearchOptions; selects the match. Returns its index or -1.
     qsizetype searchFrom(qsizetype from);
-    // The editing area's plain text, copied once and kept until the document changes, so that repeated
-    // Find Next presses on a large page do not copy it each time.
-    const QString& documentText();
-    void forgetDocumentText();
     qsizetype caretIndex() const;
     void showNothingFound(QWidget* parent);
 
@@ -75,9 +71,8 @@ private:
     int SearchOptions = 0;
     qsizetype SearchStart = 0;
 
-    QPointer<QTextDocument> textOf_;
-    QString text_;
-    bool textValid_ = false;
+    // The editing area's plain text, kept up to date between searches.
+    DocumentText* documentText_;
 
     QString helpFile_;
 

@@ -6,6 +6,7 @@ target_sources(scriptel_ui PRIVATE
     wiz2.cpp wiz2.h
     find1.cpp find1.h
     preview1.cpp preview1.h
+    DocumentText.cpp DocumentText.h
     EditorTools.cpp EditorTools.h)
 
 # The help page ships beside the program, in the build folder and in the installation.

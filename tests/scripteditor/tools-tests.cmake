@@ -5,7 +5,7 @@ add_qt_test(NAME scriptel_text_search_test
     LABELS scriptel)
 
 add_qt_test(NAME scriptel_tools_test
-    SOURCES tools/FakeDocumentHost.h tools/WizardsTest.cpp tools/FindTest.cpp tools/ViewersTest.cpp
+    SOURCES tools/FakeDocumentHost.h tools/DocumentTextTest.cpp tools/WizardsTest.cpp tools/FindTest.cpp tools/ViewersTest.cpp
     LIBS scriptel_ui scriptel_test_support
     LABELS scriptel
     TIMEOUT 60)

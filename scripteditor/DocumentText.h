@@ -1,0 +1,38 @@
+#pragma once
+
+// The plain text of the editing area's document, for searching. Taking a document's plain text copies it
+// whole, which on a page of many megabytes costs as much as searching it; this keeps one copy and brings
+// it up to date from the document's change notices, so Find Next after a few keystrokes only copies the
+// part that was edited.
+//
+// Positions in the text are the document's positions: every line break is one character ("\n").
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTextDocument;
+
+class DocumentText : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DocumentText(QObject* parent = nullptr);
+
+    // The document's plain text as it is now.
+    const QString& of(QTextDocument* document);
+
+private:
+    void documentChanged(int position, int removed, int added);
+    void reload();
+
+    QPointer<QTextDocument> document_;
+    QString text_;
+    bool loaded_ = false;
+    // Edits not yet applied to text_: the document's [dirtyFrom_, dirtyToNow_) replaces
+    // text_'s [dirtyFrom_, dirtyToBefore_); outside that span the two agree.
+    bool dirty_ = false;
+    qsizetype dirtyFrom_ = 0;
+    qsizetype dirtyToBefore_ = 0;
+    qsizetype dirtyToNow_ = 0;
+};
