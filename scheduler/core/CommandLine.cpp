@@ -42,8 +42,8 @@ QString upperSameLength(const QString& text)
 
 struct ClauseSpan
 {
-    qsizetype start = -1;  // index of the space in front of the keyword; -1 when there is no clause
-    qsizetype end = -1;    // index of the closing ")"; for an unclosed clause the last index before the padding
+    qsizetype start = -1; // index of the space in front of the keyword; -1 when there is no clause
+    qsizetype end = -1;   // index of the closing ")"; for an unclosed clause the last index before the padding
 };
 
 ClauseSpan findClause(const QString& paddedText, const QString& keyword)
@@ -114,8 +114,7 @@ QString missionRule(const QString& commandLine, const QStringList& runList)
     return setClause(commandLine, keyword, keyword + runList.join(u',') + u')');
 }
 
-QString retryRule(const QString& commandLine, bool overrideChecked, const QString& retryTimes,
-                  const QString& retryWait)
+QString retryRule(const QString& commandLine, bool overrideChecked, const QString& retryTimes, const QString& retryWait)
 {
     static const QString keyword = QStringLiteral("RETRY(");
     const QString times = trimSpaces(retryTimes);
@@ -133,11 +132,11 @@ int fullLength(const QString& program, const QString& commandLine)
 
 QString lengthNotice(int length)
 {
-    return QStringLiteral("Command line is ") + QString::number(length) + QStringLiteral(" characters.")
-        + QStringLiteral("\r\r")
-        + QStringLiteral("Windows command line must not exceed 128 characters including the file/path name.  "
-                         "You may need to shorten Mission names or schedule separate events for multiple "
-                         "Missions.");
+    return QStringLiteral("Command line is ") + QString::number(length) + QStringLiteral(" characters.") +
+           QStringLiteral("\r\r") +
+           QStringLiteral("Windows command line must not exceed 128 characters including the file/path name.  "
+                          "You may need to shorten Mission names or schedule separate events for multiple "
+                          "Missions.");
 }
 
 } // namespace CommandLine

@@ -71,7 +71,7 @@ void FolderTree::setPath(const QString& folder)
 
     // The chain of folders from the root down to the open one.
     QStringList chain;
-    for (QDir up(open);; ) {
+    for (QDir up(open);;) {
         chain.prepend(up.absolutePath());
         if (up.isRoot() || !up.cdUp()) {
             break;
@@ -106,8 +106,8 @@ QStringList PickPathForm::drives()
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         // Containers mount single files (resolv.conf, hosts) as volumes; only folders are drives.
-        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir()
-            && !roots.contains(volume.rootPath())) {
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir() &&
+            !roots.contains(volume.rootPath())) {
             roots.append(volume.rootPath());
         }
     }
@@ -132,8 +132,8 @@ QString PickPathForm::driveOf(const QString& folder)
 }
 
 PickPathForm::PickPathForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Select Path"));
     setFont(EditorLayout::dialogFont());

@@ -61,19 +61,26 @@ QCheckBox* makeCheck(QWidget* parent, const QString& caption, int left, int top,
 Qt::CheckState storedCheckState(const QString& text)
 {
     switch (CInt(text)) {
-    case 0: return Qt::Unchecked;
-    case 1: return Qt::Checked;
-    case 2: return Qt::PartiallyChecked;
-    default: throw RuntimeError(380, RuntimeError::standardDescription(380));
+    case 0:
+        return Qt::Unchecked;
+    case 1:
+        return Qt::Checked;
+    case 2:
+        return Qt::PartiallyChecked;
+    default:
+        throw RuntimeError(380, RuntimeError::standardDescription(380));
     }
 }
 
 QString storedCheckState(const QCheckBox* box)
 {
     switch (box->checkState()) {
-    case Qt::Unchecked: return QStringLiteral("0");
-    case Qt::Checked: return QStringLiteral("1");
-    case Qt::PartiallyChecked: return QStringLiteral("2");
+    case Qt::Unchecked:
+        return QStringLiteral("0");
+    case Qt::Checked:
+        return QStringLiteral("1");
+    case Qt::PartiallyChecked:
+        return QStringLiteral("2");
     }
     return QStringLiteral("0");
 }
@@ -92,8 +99,8 @@ int selectedRow(const QListWidget* list)
 } // namespace
 
 frmScheduleEvent::frmScheduleEvent(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
 {
     buildControls();
 }
@@ -472,8 +479,8 @@ void frmScheduleEvent::FinishedButton_Click()
             RunMissionList->setFocus();
             return;
         }
-        if (OverrideCheck->checkState() != Qt::Unchecked
-            && (RetryTimesText->text().isEmpty() || RetryWaitText->text().isEmpty())) {
+        if (OverrideCheck->checkState() != Qt::Unchecked &&
+            (RetryTimesText->text().isEmpty() || RetryWaitText->text().isEmpty())) {
             msgBox(QStringLiteral("You have selected to override the retry time and interval, but you have not "
                                   "provided information for both options. Please correct the retry time or wait."),
                    title, MsgIcon::Exclamation, MsgButtons::Ok, this);

@@ -89,5 +89,5 @@ private:
 
     short ThisEventIndex = 0;
     QString MissionPath;
-    QString CMDialogFileName;  // what the program file dialog last returned in this editor
+    QString CMDialogFileName; // what the program file dialog last returned in this editor
 };

@@ -67,8 +67,8 @@ int leadingNumber(const QString& text)
 } // namespace
 
 frmScheduleTime::frmScheduleTime(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Schedule Time"));
     setFont(EditorLayout::dialogFont());
@@ -149,8 +149,8 @@ bool frmScheduleTime::ValidateForm()
             return false;
         };
 
-        if (!DailyRadio->isChecked() && !WeeklyRadio->isChecked() && !MonthlyRadio->isChecked()
-            && !OneTimeRadio->isChecked()) {
+        if (!DailyRadio->isChecked() && !WeeklyRadio->isChecked() && !MonthlyRadio->isChecked() &&
+            !OneTimeRadio->isChecked()) {
             return fail(QStringLiteral("You must select a Frequency. Please correct and try again."), TimeText);
         }
         const QString time = TimeText->text();
@@ -161,9 +161,8 @@ bool frmScheduleTime::ValidateForm()
             return fail(time + QStringLiteral(" is not a valid time. Please correct and try again."), TimeText);
         }
         if (CDate(time).dayNumber() != 0) {
-            return fail(time
-                            + QStringLiteral(" is not a valid time.  It must not contain any date parts, just the "
-                                             "time. Please correct and try again."),
+            return fail(time + QStringLiteral(" is not a valid time.  It must not contain any date parts, just the "
+                                              "time. Please correct and try again."),
                         TimeText);
         }
 

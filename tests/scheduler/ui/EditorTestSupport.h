@@ -132,8 +132,7 @@ protected:
 
 // Answers the next modal dialog of type Dialog that the code under test opens with exec(): `action` runs
 // once the dialog is the active modal widget and must close it. Fails the test if none appears in time.
-template <typename Dialog>
-void whenModal(std::function<void(Dialog&)> action)
+template <typename Dialog> void whenModal(std::function<void(Dialog&)> action)
 {
     auto* timer = new QTimer(qApp);
     auto* clock = new QElapsedTimer;

@@ -105,7 +105,8 @@ TEST_F(EventEditor, NewEventStartsEmptyWithTheEnginesProgram)
     EXPECT_TRUE(editor.shown);
     EXPECT_EQ(editor.titleWhenShown, QStringLiteral("Schedule Event"));
     EXPECT_EQ(scheduleBytes(), QByteArray("<no file>"));
-    EXPECT_TRUE(trap.callsOf(QStringLiteral("frmScheduleEvent")).contains(QStringLiteral("SUB INIT|(ThisEventIndex=7)")));
+    EXPECT_TRUE(
+        trap.callsOf(QStringLiteral("frmScheduleEvent")).contains(QStringLiteral("SUB INIT|(ThisEventIndex=7)")));
 }
 
 TEST_F(EventEditor, WithoutEngineSettingsTheProgramIsInTheSchedulersFolder)
@@ -128,7 +129,8 @@ TEST_F(EventEditor, LoadingRunsTheFlagAndRetryRulesInLoadOrder)
         {"set flags missing from the line are gained at the end, in box order",
          {{"CommandLine", "START(A.MIS)"}, {"Close", "1"}, {"Minimized", "1"}, {"Hangup", "1"}},
          "START(A.MIS) CLOSE MINIMIZE HANGUP"},
-        {"a set flag already in the line does not move", {{"CommandLine", "CLOSE START(A.MIS)"}, {"Close", "1"}},
+        {"a set flag already in the line does not move",
+         {{"CommandLine", "CLOSE START(A.MIS)"}, {"Close", "1"}},
          "CLOSE START(A.MIS)"},
         {"a flag word whose box is clear stays", {{"CommandLine", "START(A.MIS) HANGUP"}}, "START(A.MIS) HANGUP"},
         {"the stored retry clause moves to the end",
@@ -138,9 +140,11 @@ TEST_F(EventEditor, LoadingRunsTheFlagAndRetryRulesInLoadOrder)
          {{"CommandLine", "RETRY(1,1) X"}, {"Override", "1"}, {"RetryTimes", " 4 "}, {"RetryWait", "20"}},
          "X RETRY(4,20)"},
         {"the retry clause is removed when the override is clear",
-         {{"CommandLine", "RETRY(3,10) CLOSE"}, {"Close", "1"}, {"RetryTimes", "3"}, {"RetryWait", "10"}}, "CLOSE"},
+         {{"CommandLine", "RETRY(3,10) CLOSE"}, {"Close", "1"}, {"RetryTimes", "3"}, {"RetryWait", "10"}},
+         "CLOSE"},
         {"the retry clause is removed when a value is missing",
-         {{"CommandLine", "A RETRY(3,10) B"}, {"Override", "1"}, {"RetryTimes", "3"}}, "A  B"},
+         {{"CommandLine", "A RETRY(3,10) B"}, {"Override", "1"}, {"RetryTimes", "3"}},
+         "A  B"},
         {"a stored line with no retry values and no override is left alone", {{"CommandLine", "/X  /Y"}}, "/X  /Y"},
     };
     int n = 0;
@@ -203,7 +207,7 @@ TEST_F(EventEditor, MissionsInTheEnginesFolderAreAddedBareElsewhereWithTheirFold
         EXPECT_EQ(e.AllMissionList->currentRow(), 0);
         const QString first = e.AllMissionList->item(0)->text();
         e.ToRunButton->click();
-        e.ToRunButton->click();  // offered twice, listed once
+        e.ToRunButton->click(); // offered twice, listed once
         EXPECT_EQ(items(e.RunMissionList), QStringList({first}));
         EXPECT_EQ(e.CommandLineText->text(), QStringLiteral("START(") + first + u')');
 
@@ -306,9 +310,9 @@ TEST_F(EventEditor, OptionBoxesAndRetryFieldsRewriteTheLineAsTheUserWorksThem)
     };
     editor.Init(1);
     const QStringList calls = trap.callsOf(QStringLiteral("frmScheduleEvent"));
-    for (const char* procedure : {"SUB CLOSECHECK_CLICK|()", "SUB HANGUPCHECK_CLICK|()", "SUB MINIMIZEDCHECK_CLICK|()",
-                                  "SUB OVERRIDECHECK_CLICK|()", "SUB RETRYTIMESTEXT_CHANGE|()",
-                                  "SUB RETRYWAITTEXT_CHANGE|()"}) {
+    for (const char* procedure :
+         {"SUB CLOSECHECK_CLICK|()", "SUB HANGUPCHECK_CLICK|()", "SUB MINIMIZEDCHECK_CLICK|()",
+          "SUB OVERRIDECHECK_CLICK|()", "SUB RETRYTIMESTEXT_CHANGE|()", "SUB RETRYWAITTEXT_CHANGE|()"}) {
         EXPECT_TRUE(calls.contains(QString::fromLatin1(procedure))) << procedure;
     }
 }
@@ -354,7 +358,7 @@ struct FinishedCase
     QString text;
     QString title;
     MsgIcon icon;
-    std::function<QWidget*(frmScheduleEvent&)> focus;  // nullptr: the focus does not move
+    std::function<QWidget*(frmScheduleEvent&)> focus; // nullptr: the focus does not move
 };
 
 TEST_F(EventEditor, FinishedStopsAtTheFirstFailure)
@@ -372,8 +376,7 @@ TEST_F(EventEditor, FinishedStopsAtTheFirstFailure)
          },
          true, missing + QStringLiteral("\r\rFile not found.  Please correct path."), notFoundTitle,
          MsgIcon::Exclamation, [](frmScheduleEvent& e) -> QWidget* { return e.ProgramText; }},
-        {"the engine without missions",
-         [&](frmScheduleEvent& e) { e.ProgramText->setText(engine); }, true,
+        {"the engine without missions", [&](frmScheduleEvent& e) { e.ProgramText->setText(engine); }, true,
          QStringLiteral("No missions were selected to run with Zentrova. Please choose at least one Mission or "
                         "browse to find new ones."),
          notFoundTitle, MsgIcon::Exclamation, [](frmScheduleEvent& e) -> QWidget* { return e.RunMissionList; }},
@@ -482,11 +485,11 @@ TEST_F(EventEditor, FinishedWritesTheEventInOrderAndReopensWithLastRunZero)
     const QString file = Globals::ScheduleFile;
     const QString line = QStringLiteral("START(") + missions + QStringLiteral("/A.MIS) CLOSE RETRY(2,30)");
     // The description still names the earlier run: it is built before LastRun is reset.
-    const QString description = QStringLiteral("Daily at 10:30 AM run ") + batch + u' ' + line
-        + QStringLiteral(". Last run on Monday, June 23, 1997");
+    const QString description = QStringLiteral("Daily at 10:30 AM run ") + batch + u' ' + line +
+                                QStringLiteral(". Last run on Monday, June 23, 1997");
     auto write = [&](const QString& section, const QString& key, const QString& value) {
-        return QStringLiteral("(INIFileName=") + file + QStringLiteral(", Section=") + section
-            + QStringLiteral(", Entry=") + key + QStringLiteral(", LineItem=") + value + u')';
+        return QStringLiteral("(INIFileName=") + file + QStringLiteral(", Section=") + section +
+               QStringLiteral(", Entry=") + key + QStringLiteral(", LineItem=") + value + u')';
     };
     const QStringList expected = {
         write("EventList", "Event4", description),
@@ -512,7 +515,7 @@ TEST_F(EventEditor, FinishedWritesTheEventInOrderAndReopensWithLastRunZero)
     EXPECT_EQ(reopened.CommandLineText->text(), line);
     EXPECT_EQ(items(reopened.RunMissionList), QStringList({missions + QStringLiteral("/A.MIS")}));
     EXPECT_EQ(reopened.CloseCheck->checkState(), Qt::Checked);
-    EXPECT_EQ(reopened.RetryTimesText->text(), QStringLiteral("2"));  // the profile trims stored values
+    EXPECT_EQ(reopened.RetryTimesText->text(), QStringLiteral("2")); // the profile trims stored values
     EXPECT_TRUE(reopened.RetryTimesText->isEnabled());
 }
 

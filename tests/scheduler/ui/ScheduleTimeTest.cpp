@@ -73,12 +73,9 @@ TEST_F(ScheduleTime, StoredValuesAreShownAndFrequencyIsComparedExactly)
         const char* savedAs;
     };
     const Case cases[] = {
-        {"WEEKLY", &frmScheduleTime::WeeklyRadio, "WEEKLY"},
-        {"MONTHLY", &frmScheduleTime::MonthlyRadio, "MONTHLY"},
-        {"ONETIME", &frmScheduleTime::OneTimeRadio, "ONETIME"},
-        {"DAILY", &frmScheduleTime::DailyRadio, "DAILY"},
-        {"weekly", &frmScheduleTime::DailyRadio, "DAILY"},
-        {"", &frmScheduleTime::DailyRadio, "DAILY"},
+        {"WEEKLY", &frmScheduleTime::WeeklyRadio, "WEEKLY"},    {"MONTHLY", &frmScheduleTime::MonthlyRadio, "MONTHLY"},
+        {"ONETIME", &frmScheduleTime::OneTimeRadio, "ONETIME"}, {"DAILY", &frmScheduleTime::DailyRadio, "DAILY"},
+        {"weekly", &frmScheduleTime::DailyRadio, "DAILY"},      {"", &frmScheduleTime::DailyRadio, "DAILY"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -108,7 +105,7 @@ struct ValidateCase
     QString month;
     QString day;
     QString year;
-    QString message;  // empty: valid
+    QString message; // empty: valid
     QLineEdit* frmScheduleTime::*focus;
     QString yearAfter;
 };
@@ -116,7 +113,8 @@ struct ValidateCase
 TEST_F(ScheduleTime, ValidateFormStopsAtTheFirstProblem)
 {
     const QString badDate = QStringLiteral(" is not a valid date. Please correct and try again.");
-    const QString yearMessage = QStringLiteral("The year must be either 2 or 4 characters. Please correct and try again.");
+    const QString yearMessage =
+        QStringLiteral("The year must be either 2 or 4 characters. Please correct and try again.");
     const ValidateCase cases[] = {
         {"the dialog's own forms", "03:07 PM", "12", "16", "2026", "", nullptr, "2026"},
         {"time typed in lower case", "3:15 pm", "1", "2", "2027", "", nullptr, "2027"},
@@ -150,8 +148,7 @@ TEST_F(ScheduleTime, ValidateFormStopsAtTheFirstProblem)
          &frmScheduleTime::MonthText, "20ab"},
         {"30 February", "10:30 AM", "2", "30", "1998", "2/30/1998" + badDate, &frmScheduleTime::MonthText, "1998"},
         {"29 February of a leap year", "10:30 AM", "2", "29", "2000", "", nullptr, "2000"},
-        {"29 February 1900", "10:30 AM", "2", "29", "1900", "2/29/1900" + badDate, &frmScheduleTime::MonthText,
-         "1900"},
+        {"29 February 1900", "10:30 AM", "2", "29", "1900", "2/29/1900" + badDate, &frmScheduleTime::MonthText, "1900"},
         {"month 13 after widening the year", "10:30 AM", "13", "1", "98", "13/1/1998" + badDate,
          &frmScheduleTime::MonthText, "1998"},
         {"empty month", "10:30 AM", "", "1", "1998", "/1/1998" + badDate, &frmScheduleTime::MonthText, "1998"},

@@ -57,7 +57,7 @@ TEST_F(UserStory, NewEventThroughTheWindowsIsStartedByTheTimerInItsMinute)
     ASSERT_EQ(Globals::ScheduleFile, path(QStringLiteral("zvcron.ini")));
     ASSERT_EQ(grid.EventList->count(), 0);
 
-    QDir::setCurrent(engine);  // where the folder picker opens
+    QDir::setCurrent(engine); // where the folder picker opens
     whenModal<frmScheduleEvent>([](frmScheduleEvent& editor) {
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("Schedule Event"));
         whenModal<PickPathForm>([](PickPathForm& picker) { picker.OKButton->click(); });
@@ -101,9 +101,9 @@ TEST_F(UserStory, NewEventThroughTheWindowsIsStartedByTheTimerInItsMinute)
         }
     }
     EXPECT_EQ(arguments, QByteArray("START(SITE.MIS) CLOSE"));
-    EXPECT_EQ(grid.EventList->item(0)->text(), QStringLiteral("Daily at 10:30 AM run ") + program
-                                                   + QStringLiteral(" START(SITE.MIS) CLOSE. Last run on Wednesday, "
-                                                                    "December 16, 2026"));
+    EXPECT_EQ(grid.EventList->item(0)->text(), QStringLiteral("Daily at 10:30 AM run ") + program +
+                                                   QStringLiteral(" START(SITE.MIS) CLOSE. Last run on Wednesday, "
+                                                                  "December 16, 2026"));
     grid.TickTimer->stop();
 }
 
