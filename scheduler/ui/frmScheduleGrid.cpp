@@ -8,6 +8,7 @@
 #include "Tick.h"
 #include "Traced.h"
 #include "Twips.h"
+#include "frmScheduleEvent.h"
 #include "WindowsFolder.h"
 #include "modFAILSAFE.h"
 
@@ -139,7 +140,10 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
 
     listBox_ = std::make_unique<EventListBox>(EventList);
 
+    connect(NewEventButton, &QPushButton::clicked, this, &frmScheduleGrid::NewEventButton_Click);
+    connect(ModifyEventButton, &QPushButton::clicked, this, &frmScheduleGrid::ModifyEventButton_Click);
     connect(DeleteEventButton, &QPushButton::clicked, this, &frmScheduleGrid::DeleteEventButton_Click);
+    connect(EventList, &QListWidget::itemDoubleClicked, this, &frmScheduleGrid::EventList_DblClick);
     connect(TickTimer, &QTimer::timeout, this, &frmScheduleGrid::TickTimer_Timer);
 
     // The timer runs from creation; its first tick comes a second after the load.
@@ -170,6 +174,48 @@ void frmScheduleGrid::SetupEventList()
         ModifyEventButton->setEnabled(any);
         DeleteEventButton->setEnabled(any);
     });
+}
+
+// The editor writes the schedule file itself and hands nothing back: whatever happened in it, the table and
+// the list are reloaded from the file. The timer stays off while it is open, so no event starts meanwhile;
+// a failing step leaves it off until a later command completes.
+void frmScheduleGrid::NewEventButton_Click()
+{
+    traced(MainWindowModule, "SUB NEWEVENTBUTTON_CLICK", "()", [&] {
+        TickTimer->stop();
+        // The number is used up even when the editor is cancelled.
+        const qint16 eventID = AllocateEventID();
+        {
+            frmScheduleEvent editor(this);
+            editor.Init(eventID);
+        }
+        SetupEventList();
+        TickTimer->start();
+        setClockCaption();
+    });
+}
+
+void frmScheduleGrid::ModifyEventButton_Click()
+{
+    traced(MainWindowModule, "SUB MODIFYEVENTBUTTON_CLICK", "()", [&] {
+        TickTimer->stop();
+        const int selected = listBox_->currentIndex();
+        if (selected >= 0) {
+            frmScheduleEvent editor(this);
+            editor.Init(listBox_->itemData(selected));
+        }
+        SetupEventList();
+        // The same position, even when the reload put another event there; a position the reload no
+        // longer has fails through the trap.
+        listBox_->setCurrentIndex(selected);
+        TickTimer->start();
+        setClockCaption();
+    });
+}
+
+void frmScheduleGrid::EventList_DblClick()
+{
+    traced(MainWindowModule, "SUB EVENTLIST_DBLCLICK", "()", [&] { ModifyEventButton_Click(); });
 }
 
 void frmScheduleGrid::DeleteEventButton_Click()

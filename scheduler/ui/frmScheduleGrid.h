@@ -38,7 +38,10 @@ public:
     void SetupEventList();
 
     // One handler per control event.
+    void NewEventButton_Click();
+    void ModifyEventButton_Click();
     void DeleteEventButton_Click();
+    void EventList_DblClick();
     void TickTimer_Timer();
 
     // The window's outer (frame) size in twips, as the resize rules measure it.

@@ -1,143 +1,25 @@
 // The main window offscreen: start-up, the command line switch, Delete, the resize rules, the close question
 // and the tick's caption clock. Every test works on a schedule file in its own temporary folder.
 
-#include "frmScheduleGrid.h"
+#include "GridFixture.h"
 
-#include "Clock.h"
 #include "Profile.h"
-#include "Schedule.h"
-#include "ScriptedPrompter.h"
 #include "Twips.h"
 #include "modFAILSAFE.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
-#include <functional>
 #include <optional>
-#include <ostream>
-#include <vector>
-
-// Readable texts in failure messages.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
-// 3:00:00 PM on Sunday 22 June 1997: none of the fixtures' events is due then.
-DateTime fixedNow()
-{
-    return DateTime::fromParts(1997, 6, 22, 15, 0, 0);
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// A daily event at 10:30 AM as the editor saves it.
-QString eventText(int n, const QString& program)
-{
-    return QStringLiteral("[Event%1]\nProgram=%2\nCommandLine=\nFrequency=DAILY\nStartTime=10:30 AM\n"
-                          "StartDate=6/22/1997\nLastRun=0\n")
-        .arg(n)
-        .arg(program);
-}
-
-class GridTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("WINDIR", dir.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-        clearProfileCache();
-        EventTable.reset();
-        setTrapOff(false);
-    }
-
-    void TearDown() override
-    {
-        setTrapOff(false);
-        EventTable.reset();
-    }
-
-    QString scheduleFile() const { return dir.filePath(QStringLiteral("zvcron.ini")); }
-
-    void writeSchedule(const QString& text)
-    {
-        QFile file(scheduleFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-    }
-
-    // A schedule with the given event numbers listed, each a daily event with its own description.
-    void writeEvents(int maxEventID, const std::vector<int>& listed)
-    {
-        QString text = QStringLiteral("[Globals]\nMaxEventID=%1\n[EventList]\n").arg(maxEventID);
-        for (int n : listed) {
-            text += QStringLiteral("Event%1=Daily at 10:30 AM run /bin/true%1\n").arg(n);
-        }
-        for (int n : listed) {
-            text += eventText(n, QStringLiteral("/bin/true"));
-        }
-        writeSchedule(text);
-    }
-
-    QString scheduleText() const
-    {
-        QFile file(scheduleFile());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    std::unique_ptr<frmScheduleGrid> makeGrid(const QString& commandLine = QString())
-    {
-        return std::make_unique<frmScheduleGrid>(
-            GridStartup{commandLine, dir.filePath(QStringLiteral("zvcron"))});
-    }
-
-    static std::vector<int> itemData(const frmScheduleGrid& grid)
-    {
-        std::vector<int> data;
-        for (int i = 0; i < grid.EventList->count(); ++i) {
-            data.push_back(grid.EventList->item(i)->data(Qt::UserRole).toInt());
-        }
-        return data;
-    }
-
-    // Asks for an outer size: the client gets what the window's frame leaves of it.
-    static void resizeOuter(frmScheduleGrid& grid, int widthTwips, int heightTwips)
-    {
-        const QSize frame = grid.frameGeometry().size() - grid.size();
-        grid.resize(twipsToPixels(widthTwips) - frame.width(), twipsToPixels(heightTwips) - frame.height());
-    }
-
-    QTemporaryDir dir;
-    FakeClock clock{fixedNow()};
-    ScriptedPrompter prompter;
-};
+using namespace gridtest;
 
 TEST_F(GridTest, FirstStartWithoutScheduleFileShowsEmptyListAndDisablesModifyAndDelete)
 {

@@ -1,0 +1,168 @@
+#pragma once
+
+// The main window's test fixture: a schedule file and a Windows folder in a temporary folder, a fixed
+// clock, scripted message boxes and a trace trap that records every traced call and failure.
+
+#include "frmScheduleGrid.h"
+
+#include "Clock.h"
+#include "Profile.h"
+#include "Schedule.h"
+#include "ScriptedPrompter.h"
+#include "Traced.h"
+#include "Twips.h"
+#include "modFAILSAFE.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QListWidget>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace gridtest {
+
+// 3:00:00 PM on Sunday 22 June 1997: none of the fixtures' events is due then.
+inline DateTime fixedNow()
+{
+    return DateTime::fromParts(1997, 6, 22, 15, 0, 0);
+}
+
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 2000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A daily event at 10:30 AM as the editor saves it.
+inline QString eventText(int n, const QString& program)
+{
+    return QStringLiteral("[Event%1]\nProgram=%2\nCommandLine=\nFrequency=DAILY\nStartTime=10:30 AM\n"
+                          "StartDate=6/22/1997\nLastRun=0\n")
+        .arg(n)
+        .arg(program);
+}
+
+// Records the traced calls and the failures that reach the error trap.
+class RecordingTrap : public TraceTrap
+{
+public:
+    bool trapOff() const override { return false; }
+    void push(const QString& module, const QString& procedure, const QString& arguments) override
+    {
+        calls.append(module + u'|' + procedure + u'|' + arguments);
+    }
+    void pop(const QString&, const QString&, const QString&) override {}
+    int error(int number, int, const QString&) override
+    {
+        errors.append(number);
+        return 0;
+    }
+
+    QStringList calls;
+    QList<int> errors;
+};
+
+class GridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setTraceTrap(&trap);
+        ASSERT_TRUE(dir.isValid());
+        qputenv("WINDIR", dir.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+        clearProfileCache();
+        EventTable.reset();
+        setTrapOff(false);
+    }
+
+    void TearDown() override
+    {
+        setTraceTrap(nullptr);
+        EXPECT_EQ(trap.errors, expectedErrors) << "failures reported to the error trap";
+        setTrapOff(false);
+        EventTable.reset();
+    }
+
+    QString scheduleFile() const { return dir.filePath(QStringLiteral("zvcron.ini")); }
+
+    void writeSchedule(const QString& text)
+    {
+        QFile file(scheduleFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
+    // A schedule with the given event numbers listed, each a daily event with its own description.
+    void writeEvents(int maxEventID, const std::vector<int>& listed)
+    {
+        QString text = QStringLiteral("[Globals]\nMaxEventID=%1\n[EventList]\n").arg(maxEventID);
+        for (int n : listed) {
+            text += QStringLiteral("Event%1=Daily at 10:30 AM run /bin/true%1\n").arg(n);
+        }
+        for (int n : listed) {
+            text += eventText(n, QStringLiteral("/bin/true"));
+        }
+        writeSchedule(text);
+    }
+
+    QString scheduleText() const
+    {
+        QFile file(scheduleFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    std::unique_ptr<frmScheduleGrid> makeGrid(const QString& commandLine = QString())
+    {
+        return std::make_unique<frmScheduleGrid>(
+            GridStartup{commandLine, dir.filePath(QStringLiteral("zvcron"))});
+    }
+
+    static std::vector<int> itemData(const frmScheduleGrid& grid)
+    {
+        std::vector<int> data;
+        for (int i = 0; i < grid.EventList->count(); ++i) {
+            data.push_back(grid.EventList->item(i)->data(Qt::UserRole).toInt());
+        }
+        return data;
+    }
+
+    // Asks for an outer size: the client gets what the window's frame leaves of it.
+    static void resizeOuter(frmScheduleGrid& grid, int widthTwips, int heightTwips)
+    {
+        const QSize frame = grid.frameGeometry().size() - grid.size();
+        grid.resize(twipsToPixels(widthTwips) - frame.width(), twipsToPixels(heightTwips) - frame.height());
+    }
+
+    QTemporaryDir dir;
+    RecordingTrap trap;
+    QList<int> expectedErrors;
+    FakeClock clock{fixedNow()};
+    ScriptedPrompter prompter;
+};
+
+} // namespace gridtest
