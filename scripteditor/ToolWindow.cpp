@@ -2,14 +2,28 @@
 
 #include "Twips.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 
 ToolWindow::ToolWindow(const QString& caption, int width, int height, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(caption);
+    // The layouts are fixed in twips for the classic 8-point dialog font.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+    // The classic 8-point dialog font averages about 5.75 pixels over the letters of the alphabet at
+    // 96 dots per inch (86 twips); a wider font widens the whole layout with it.
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const double averageWidth = QFontMetricsF(small).horizontalAdvance(alphabet) / alphabet.size();
+    const double referenceWidth = twipsToPixels(8625) / 100.0;
+    scale_ = std::max(1.0, averageWidth / referenceWidth);
     setModal(false);
-    setFixedSize(twipsToPixels(width), twipsToPixels(height));
+    setFixedSize(pixels(width), pixels(height));
 }
 
 void ToolWindow::showModeless()
@@ -19,13 +33,18 @@ void ToolWindow::showModeless()
     activateWindow();
 }
 
-void ToolWindow::place(QWidget* widget, int left, int top, int width, int height, bool shrink)
+int ToolWindow::pixels(int twips) const
+{
+    return int(std::lround(twipsToPixels(twips) * scale_));
+}
+
+void ToolWindow::place(QWidget* widget, int left, int top, int width, int height, bool shrink) const
 {
     const QSize natural = widget->sizeHint();
-    int w = width > 0 ? twipsToPixels(width) : natural.width();
+    int w = width > 0 ? pixels(width) : natural.width();
     if (shrink) {
         w = std::min(w, natural.width());
     }
-    const int h = height > 0 ? twipsToPixels(height) : natural.height();
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), w, h);
+    const int h = height > 0 ? pixels(height) : natural.height();
+    widget->setGeometry(pixels(left), pixels(top), w, h);
 }

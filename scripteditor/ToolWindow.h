@@ -20,5 +20,12 @@ protected:
     // Places `widget` at a position given in twips. A width or height of 0 takes the widget's own size;
     // a width is never more than the widget needs when `shrink` is set, so that neighbouring option
     // buttons and labels do not lie over each other.
-    static void place(QWidget* widget, int left, int top, int width = 0, int height = 0, bool shrink = false);
+    void place(QWidget* widget, int left, int top, int width = 0, int height = 0, bool shrink = false) const;
+
+private:
+    int pixels(int twips) const;
+
+    // How much wider this platform's dialog font is than the one the twips layouts were drawn for; the
+    // layout grows by that much so captions keep their room. Never below 1.
+    double scale_ = 1.0;
 };

@@ -21,7 +21,7 @@ wiz1::wiz1(DocumentHost& host, QWidget* parent) : ToolWindow(QStringLiteral("Con
     place(Frame1, 0, 0, 3975, 3495);
 
     Label1 = new QLabel(QStringLiteral("If:"), Frame1);
-    place(Label1, 240, 360);
+    place(Label1, 240, 360, 0, 285);
     Text1 = new QLineEdit(QStringLiteral("Variable1"), Frame1);
     place(Text1, 480, 360, 3255, 285);
 
