@@ -6,22 +6,37 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringBuilder>
+#include <QVarLengthArray>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
-// What identifies one state of a file on disk. A write by this layer renames a new file into place, so
-// its inode changes; a change made in place by another program changes the size or the modification time.
+// ---------------------------------------------------------------------------------------------------------
+// Knowing when a file changed on disk.
+//
+// A file's identity is its inode, size and modification time. Asking the system for it costs a system
+// call, which is far dearer than looking a key up in a kept parse; the loader makes a quarter of a million
+// reads in a row. So a watcher thread listens to the kernel's change notices for every file read (and its
+// folder, for renames over it) and counts them; a read asks the system again only when that count moved,
+// or when the last look is more than a few milliseconds old (a safety net for file systems that send no
+// notices). Without notices at all, every read looks.
+
 struct FileIdentity
 {
     bool exists = false;
@@ -55,22 +70,82 @@ FileIdentity identityOfPath(const QByteArray& path)
     return identityOf(st);
 }
 
-// One line of the file: where its text starts, how long the text is (without the line end), and how long
-// the line is with its line end (LF or CR LF; the last line may have none).
-struct Line
+long long coarseMilliseconds()
 {
-    qsizetype start;
-    qsizetype textLength;
-    qsizetype fullLength;
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+constexpr long long recheckAfterMs = 10;
+
+class ChangeWatcher
+{
+public:
+    // Never destroyed: its thread reads it until the process ends.
+    static ChangeWatcher& instance()
+    {
+        static ChangeWatcher* watcher = new ChangeWatcher;
+        return *watcher;
+    }
+
+    bool active() const { return running_.load(std::memory_order_acquire); }
+    std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
+
+    // Notices for the file (changes in place, removal) and its folder (a file renamed over it, created,
+    // removed). A file that does not exist yet is seen through its folder.
+    void watch(const QByteArray& path)
+    {
+        if (!active()) {
+            return;
+        }
+        ::inotify_add_watch(fd_, path.constData(),
+                            IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF);
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : path.left(slash));
+        ::inotify_add_watch(fd_, folder.constData(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+    }
+
+private:
+    ChangeWatcher()
+    {
+        fd_ = ::inotify_init1(IN_CLOEXEC);
+        if (fd_ < 0) {
+            return;
+        }
+        try {
+            running_.store(true, std::memory_order_release);
+            std::thread([this] { run(); }).detach();
+        } catch (...) {
+            running_.store(false, std::memory_order_release);
+        }
+    }
+
+    void run()
+    {
+        alignas(struct inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n > 0) {
+                generation_.fetch_add(1, std::memory_order_acq_rel);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                // No more notices: from now on every read looks at the file itself.
+                running_.store(false, std::memory_order_release);
+                return;
+            }
+        }
+    }
+
+    int fd_ = -1;
+    std::atomic<bool> running_{false};
+    std::atomic<std::uint64_t> generation_{0};
 };
 
-struct Section
-{
-    qsizetype header = 0;  // line index of the first "[name]" line of that name
-    qsizetype end = 0;     // one past the last line of that block
-    bool keysIndexed = false;
-    QHash<QByteArray, qsizetype> keys;  // lower-cased key name -> line index of its first occurrence
-};
+// ---------------------------------------------------------------------------------------------------------
+// Names: compared without regard to case. Plain ASCII names (all of this program's) take the quick road
+// without any allocation; others are lower-cased as Unicode text.
 
 bool isBlank(char c)
 {
@@ -90,172 +165,456 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(from, to - from);
 }
 
-// Names compare without regard to case. Plain ASCII names (all of this program's) take the quick road.
+bool isAscii(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 QByteArray lowerName(QByteArrayView name)
 {
+    if (!isAscii(name)) {
+        return QString::fromUtf8(name).toLower().toUtf8();
+    }
     QByteArray lower(name.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x80) {
-            return QString::fromUtf8(name).toLower().toUtf8();
-        }
-        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c);
+        lower[i] = asciiLower(name[i]);
     }
     return lower;
 }
 
-QByteArray lowerName(const QString& name)
+std::uint32_t hashOfLower(QByteArrayView lower)
 {
-    return lowerName(QByteArrayView(trimmed(name.toUtf8())));
+    std::uint32_t h = 2166136261u;
+    for (const char c : lower) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return h;
 }
 
-// A profile file as last read from disk (or as last written by this layer).
+// The hash of a name as it stands in the file.
+std::uint32_t hashOfName(QByteArrayView name)
+{
+    if (!isAscii(name)) {
+        return hashOfLower(lowerName(name));
+    }
+    std::uint32_t h = 2166136261u;
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(asciiLower(c))) * 16777619u;
+    }
+    return h;
+}
+
+// A name asked for, trimmed and lower-cased once.
+class Query
+{
+public:
+    explicit Query(const QString& name)
+    {
+        const QStringView text = QStringView(name).trimmed();
+        bool ascii = true;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii) {
+            buffer_.resize(text.size());
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                buffer_[i] = asciiLower(static_cast<char>(text[i].unicode()));
+            }
+            lower = QByteArrayView(buffer_.constData(), buffer_.size());
+        } else {
+            heap_ = text.toString().toLower().toUtf8();
+            lower = heap_;
+        }
+        hash = hashOfLower(lower);
+    }
+
+    QByteArrayView lower;
+    std::uint32_t hash = 0;
+
+private:
+    QVarLengthArray<char, 128> buffer_;
+    QByteArray heap_;
+};
+
+// Is the name from the file the name asked for?
+bool sameName(QByteArrayView name, QByteArrayView lower)
+{
+    if (!isAscii(name)) {
+        return lowerName(name) == lower;
+    }
+    if (name.size() != lower.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (asciiLower(name[i]) != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameNames(QByteArrayView a, QByteArrayView b)
+{
+    if (isAscii(a) && isAscii(b)) {
+        return a.size() == b.size() && sameName(a, lowerName(b));
+    }
+    return lowerName(a) == lowerName(b);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lines and what they hold
+
+const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+
+struct LineAt
+{
+    qsizetype start;    // first byte of the line
+    qsizetype textEnd;  // end of its text, before its line end (LF or CR LF)
+    qsizetype next;     // first byte of the next line
+    bool hasLineEnd() const { return next != textEnd; }
+};
+
+LineAt lineAt(const QByteArray& content, qsizetype start)
+{
+    const char* data = content.constData();
+    const qsizetype size = content.size();
+    const void* found = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
+    if (!found) {
+        return {start, size, size};
+    }
+    const qsizetype newline = static_cast<const char*>(found) - data;
+    qsizetype textEnd = newline;
+    if (textEnd > start && data[textEnd - 1] == '\r') {
+        --textEnd;
+    }
+    return {start, textEnd, newline + 1};
+}
+
+QByteArrayView textOf(const QByteArray& content, const LineAt& line)
+{
+    QByteArrayView view(content.constData() + line.start, line.textEnd - line.start);
+    if (line.start == 0 && view.startsWith(byteOrderMark)) {
+        view = view.sliced(byteOrderMark.size());
+    }
+    return view;
+}
+
+// The name of a "[name]" line, or nothing when the line is not a section header.
+std::optional<QByteArrayView> headerName(QByteArrayView text)
+{
+    const QByteArrayView t = trimmed(text);
+    if (t.isEmpty() || t[0] != '[') {
+        return std::nullopt;
+    }
+    const qsizetype close = t.indexOf(']');
+    if (close < 0) {
+        return std::nullopt;
+    }
+    return trimmed(t.sliced(1, close - 1));
+}
+
+// The trimmed key name and value of a "key=value" line; false for any other line (blank, comment,
+// header, garbage).
+bool keyValue(QByteArrayView text, QByteArrayView& key, QByteArrayView& value)
+{
+    const QByteArrayView t = trimmed(text);
+    if (t.isEmpty() || t[0] == ';' || t[0] == '[') {
+        return false;
+    }
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0) {
+        return false;
+    }
+    key = trimmed(t.first(eq));
+    if (key.isEmpty()) {
+        return false;
+    }
+    value = trimmed(t.sliced(eq + 1));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A profile file as last read from disk (or as last written by this layer), with its index.
+
+// Open addressing over a list of named things: slot -> index into the list, -1 for empty.
+class Slots
+{
+public:
+    void reset(size_t count)
+    {
+        size_t capacity = 16;
+        while (capacity < count * 2) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, -1);
+        used_ = 0;
+    }
+    bool empty() const { return slots_.empty(); }
+    bool needsGrowth() const { return (used_ + 1) * 2 > slots_.size(); }
+    size_t mask() const { return slots_.size() - 1; }
+    std::int32_t at(size_t slot) const { return slots_[slot]; }
+    void put(size_t slot, std::int32_t index)
+    {
+        slots_[slot] = index;
+        ++used_;
+    }
+    void clear()
+    {
+        slots_.clear();
+        used_ = 0;
+    }
+
+private:
+    std::vector<std::int32_t> slots_;
+    size_t used_ = 0;
+};
+
+// A key line of a block. Offsets count from the start of the block's header line.
+struct KeyLine
+{
+    std::uint32_t hash;
+    std::int32_t lineOffset;
+    std::int32_t keyOffset;
+    std::int32_t keyLength;
+    std::int32_t valueOffset;
+    std::int32_t valueLength;
+};
+
+struct Section
+{
+    qsizetype start = 0;  // its (first) header line
+    qsizetype end = 0;    // where that block ends: the next header, or the end of the file
+    std::uint32_t hash = 0;
+    std::int32_t nameOffset = 0;  // of its name, from `start`
+    std::int32_t nameLength = 0;
+    bool indexed = false;
+    std::vector<KeyLine> keys;  // every key line of the block, in file order (once indexed)
+    Slots keySlots;             // for large blocks: the first line of each key name
+};
+
+constexpr size_t linearSearchLimit = 16;
+
+// Profile files larger than this are not read (nothing of this program's comes near it); offsets within
+// a file then fit in 32 bits.
+constexpr qsizetype largestFile = 1024 * 1024 * 1024;
+
 class ProfileFile
 {
 public:
     FileIdentity identity;
+    std::uint64_t checkedGeneration = 0;
+    long long checkedAt = 0;
+
     QByteArray content;
-    std::vector<Line> lines;
-    std::vector<qsizetype> headers;  // line indices of every section header, in order
-    QHash<QByteArray, Section> sections;
-    bool crlf = false;  // the line end that new lines get: the file's own, LF for a new file
+    bool crlf = false;               // the line end new lines get: the file's own, LF for a new file
+    std::vector<Section> sections;   // the first block of every section name, in file order
+    Slots sectionSlots;
+    std::vector<qsizetype> headers;  // every header line, duplicates included, in file order
 
     void parse();
 
-    QByteArrayView text(qsizetype line) const
+    LineAt line(qsizetype start) const { return lineAt(content, start); }
+    QByteArrayView text(const LineAt& l) const { return textOf(content, l); }
+    QByteArrayView at(qsizetype offset, qsizetype length) const
     {
-        const Line& l = lines[static_cast<size_t>(line)];
-        QByteArrayView view(content.constData() + l.start, l.textLength);
-        if (line == 0 && view.startsWith("\xEF\xBB\xBF")) {
-            view = view.sliced(3);
-        }
-        return view;
+        return QByteArrayView(content.constData() + offset, length);
+    }
+    QByteArrayView nameOf(const Section& s) const { return at(s.start + s.nameOffset, s.nameLength); }
+    QByteArrayView keyOf(const Section& s, const KeyLine& k) const { return at(s.start + k.keyOffset, k.keyLength); }
+    QByteArrayView valueOf(const Section& s, const KeyLine& k) const
+    {
+        return at(s.start + k.valueOffset, k.valueLength);
     }
 
-    // The name of a "[name]" line, or nothing when the line is not a section header.
-    std::optional<QByteArrayView> headerName(qsizetype line) const
+    Section* findSection(const Query& q)
     {
-        const QByteArrayView t = trimmed(text(line));
-        if (t.isEmpty() || t[0] != '[') {
-            return std::nullopt;
+        if (sectionSlots.empty()) {
+            return nullptr;
         }
-        const qsizetype close = t.indexOf(']');
-        if (close < 0) {
-            return std::nullopt;
+        for (size_t slot = q.hash & sectionSlots.mask(); sectionSlots.at(slot) >= 0;
+             slot = (slot + 1) & sectionSlots.mask()) {
+            Section& s = sections[static_cast<size_t>(sectionSlots.at(slot))];
+            if (s.hash == q.hash && sameName(nameOf(s), q.lower)) {
+                return &s;
+            }
         }
-        return trimmed(t.sliced(1, close - 1));
+        return nullptr;
     }
 
-    // The trimmed key name and value of a "key=value" line, or nothing for any other line.
-    bool keyValue(qsizetype line, QByteArrayView& key, QByteArrayView& value) const
+    // The first key line of that name in the block, or nothing.
+    const KeyLine* findKey(Section& s, const Query& q)
     {
-        const QByteArrayView t = trimmed(text(line));
-        if (t.isEmpty() || t[0] == ';' || t[0] == '[') {
-            return false;
+        if (!s.indexed) {
+            index(s);
         }
-        const qsizetype eq = t.indexOf('=');
-        if (eq <= 0) {
-            return false;
-        }
-        key = trimmed(t.first(eq));
-        if (key.isEmpty()) {
-            return false;
-        }
-        value = trimmed(t.sliced(eq + 1));
-        return true;
-    }
-
-    Section* findSection(const QByteArray& lowerSection)
-    {
-        auto it = sections.find(lowerSection);
-        return it == sections.end() ? nullptr : &it.value();
-    }
-
-    // Line index of the first key of that name in the section, or -1.
-    qsizetype findKey(Section& section, const QByteArray& lowerKey)
-    {
-        if (!section.keysIndexed) {
-            for (qsizetype i = section.header + 1; i < section.end; ++i) {
-                QByteArrayView key;
-                QByteArrayView value;
-                if (keyValue(i, key, value)) {
-                    const QByteArray lower = lowerName(key);
-                    if (!section.keys.contains(lower)) {
-                        section.keys.insert(lower, i);
-                    }
+        if (s.keySlots.empty()) {
+            for (const KeyLine& k : s.keys) {
+                if (k.hash == q.hash && sameName(keyOf(s, k), q.lower)) {
+                    return &k;
                 }
             }
-            section.keysIndexed = true;
+            return nullptr;
         }
-        return section.keys.value(lowerKey, -1);
+        for (size_t slot = q.hash & s.keySlots.mask(); s.keySlots.at(slot) >= 0; slot = (slot + 1) & s.keySlots.mask()) {
+            const KeyLine& k = s.keys[static_cast<size_t>(s.keySlots.at(slot))];
+            if (k.hash == q.hash && sameName(keyOf(s, k), q.lower)) {
+                return &k;
+            }
+        }
+        return nullptr;
     }
 
     QByteArray lineEnd() const { return crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"); }
+
+private:
+    void index(Section& s)
+    {
+        static thread_local std::vector<KeyLine> found;
+        found.clear();
+        const char* data = content.constData();
+        for (qsizetype pos = line(s.start).next; pos < s.end;) {
+            const LineAt l = line(pos);
+            QByteArrayView key;
+            QByteArrayView value;
+            if (keyValue(text(l), key, value)) {
+                found.push_back({hashOfName(key), static_cast<std::int32_t>(pos - s.start),
+                                 static_cast<std::int32_t>(key.data() - data - s.start),
+                                 static_cast<std::int32_t>(key.size()),
+                                 static_cast<std::int32_t>(value.data() - data - s.start),
+                                 static_cast<std::int32_t>(value.size())});
+            }
+            pos = l.next;
+        }
+        s.keys.assign(found.begin(), found.end());
+        s.keySlots.clear();
+        if (s.keys.size() > linearSearchLimit) {
+            s.keySlots.reset(s.keys.size());
+            for (size_t i = 0; i < s.keys.size(); ++i) {
+                const KeyLine& k = s.keys[i];
+                size_t slot = k.hash & s.keySlots.mask();
+                bool duplicate = false;
+                for (; s.keySlots.at(slot) >= 0; slot = (slot + 1) & s.keySlots.mask()) {
+                    const KeyLine& other = s.keys[static_cast<size_t>(s.keySlots.at(slot))];
+                    if (other.hash == k.hash && sameNames(keyOf(s, other), keyOf(s, k))) {
+                        duplicate = true;  // the first of duplicate keys wins
+                        break;
+                    }
+                }
+                if (!duplicate) {
+                    s.keySlots.put(slot, static_cast<std::int32_t>(i));
+                }
+            }
+        }
+        s.indexed = true;
+    }
+
+    void addSlot(size_t index)
+    {
+        const Section& s = sections[index];
+        size_t slot = s.hash & sectionSlots.mask();
+        while (sectionSlots.at(slot) >= 0) {
+            slot = (slot + 1) & sectionSlots.mask();
+        }
+        sectionSlots.put(slot, static_cast<std::int32_t>(index));
+    }
 };
 
 void ProfileFile::parse()
 {
-    lines.clear();
-    headers.clear();
     sections.clear();
-    crlf = false;
-    bool lineEndKnown = false;
+    headers.clear();
+    sectionSlots.reset(64);
     const char* data = content.constData();
     const qsizetype size = content.size();
-    lines.reserve(static_cast<size_t>(size / 24 + 1));
-    qsizetype pos = 0;
-    while (pos < size) {
-        const void* found = std::memchr(data + pos, '\n', static_cast<size_t>(size - pos));
-        const qsizetype newline = found ? static_cast<const char*>(found) - data : size;
-        qsizetype textEnd = newline;
-        if (found && textEnd > pos && data[textEnd - 1] == '\r') {
-            --textEnd;
+    const void* firstNewline = std::memchr(data, '\n', static_cast<size_t>(size));
+    crlf = firstNewline && firstNewline != data && static_cast<const char*>(firstNewline)[-1] == '\r';
+    const bool marked = QByteArrayView(content).startsWith(byteOrderMark);
+
+    // Headers are found through their '[': it must be the first non-blank byte of its line.
+    qsizetype open = -1;  // the block being read, when it is the first of its name
+    for (qsizetype pos = 0; pos < size;) {
+        const void* found = std::memchr(data + pos, '[', static_cast<size_t>(size - pos));
+        if (!found) {
+            break;
         }
-        if (found && !lineEndKnown) {
-            crlf = textEnd != newline;
-            lineEndKnown = true;
+        const qsizetype bracket = static_cast<const char*>(found) - data;
+        qsizetype p = bracket;
+        while (p > 0 && (data[p - 1] == ' ' || data[p - 1] == '\t')) {
+            --p;
         }
-        lines.push_back({pos, textEnd - pos, (found ? newline + 1 : size) - pos});
-        pos = found ? newline + 1 : size;
-    }
-    QByteArray openName;
-    bool openFirst = false;
-    for (qsizetype i = 0; i < static_cast<qsizetype>(lines.size()); ++i) {
-        // Quick test before the full one: a header's first non-blank byte is '['.
-        const Line& l = lines[static_cast<size_t>(i)];
-        qsizetype p = l.start;
-        const qsizetype end = l.start + l.textLength;
-        if (i == 0 && l.textLength >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-            p += 3;
+        qsizetype lineStart = -1;
+        if (p == 0 || data[p - 1] == '\n') {
+            lineStart = p;
+        } else if (marked && p == byteOrderMark.size()) {
+            lineStart = 0;
         }
-        while (p < end && (data[p] == ' ' || data[p] == '\t')) {
-            ++p;
-        }
-        if (p >= end || data[p] != '[') {
+        if (lineStart < 0) {
+            pos = bracket + 1;
             continue;
         }
-        const std::optional<QByteArrayView> name = headerName(i);
+        const LineAt l = line(lineStart);
+        pos = l.next;
+        const std::optional<QByteArrayView> name = headerName(text(l));
         if (!name) {
             continue;
         }
-        if (openFirst) {
-            // The block before this header was the first of its name: it ends here.
-            sections[openName].end = i;
+        if (open >= 0) {
+            sections[static_cast<size_t>(open)].end = l.start;
         }
-        headers.push_back(i);
-        openName = lowerName(*name);
-        openFirst = !sections.contains(openName);
-        if (openFirst) {
-            Section section;
-            section.header = i;
-            section.end = static_cast<qsizetype>(lines.size());
-            sections.insert(openName, section);
+        headers.push_back(l.start);
+        const std::uint32_t hash = hashOfName(*name);
+        bool seen = false;
+        for (size_t slot = hash & sectionSlots.mask(); sectionSlots.at(slot) >= 0;
+             slot = (slot + 1) & sectionSlots.mask()) {
+            const Section& other = sections[static_cast<size_t>(sectionSlots.at(slot))];
+            if (other.hash == hash && sameNames(nameOf(other), *name)) {
+                seen = true;  // the first of duplicate sections wins
+                break;
+            }
+        }
+        if (seen) {
+            open = -1;
+            continue;
+        }
+        Section s;
+        s.start = l.start;
+        s.end = size;
+        s.hash = hash;
+        s.nameOffset = static_cast<std::int32_t>(name->data() - data - l.start);
+        s.nameLength = static_cast<std::int32_t>(name->size());
+        sections.push_back(std::move(s));
+        open = static_cast<qsizetype>(sections.size()) - 1;
+        if (sectionSlots.needsGrowth()) {
+            sectionSlots.reset(sections.size() * 2);
+            for (size_t i = 0; i < sections.size(); ++i) {
+                addSlot(i);
+            }
+        } else {
+            addSlot(sections.size() - 1);
         }
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// The kept parses
+
 QMutex cacheLock;
 QHash<QString, std::shared_ptr<ProfileFile>> cache;
+QString lastPath;
+std::shared_ptr<ProfileFile> lastFile;
 constexpr qsizetype maxCachedFiles = 16;
 
 QString resolvedPath(const QString& file)
@@ -273,7 +632,7 @@ bool readWhole(const QByteArray& path, QByteArray& content, FileIdentity& identi
         return false;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largestFile) {
         ::close(fd);
         return false;
     }
@@ -298,6 +657,10 @@ bool readWhole(const QByteArray& path, QByteArray& content, FileIdentity& identi
             break;
         }
         done += n;
+        if (done > largestFile) {
+            ::close(fd);
+            return false;
+        }
     }
     ::close(fd);
     content.resize(done);
@@ -306,25 +669,37 @@ bool readWhole(const QByteArray& path, QByteArray& content, FileIdentity& identi
 
 // The kept parse of the file, read again when the file on disk is not the one last read.
 // Call with cacheLock held.
-std::shared_ptr<ProfileFile> load(const QString& path)
+ProfileFile* load(const QString& path)
 {
+    ChangeWatcher& watcher = ChangeWatcher::instance();
+    if (lastFile && path == lastPath && watcher.active() && watcher.generation() == lastFile->checkedGeneration &&
+        coarseMilliseconds() - lastFile->checkedAt < recheckAfterMs) {
+        return lastFile.get();
+    }
+    std::shared_ptr<ProfileFile> file = path == lastPath ? lastFile : cache.value(path);
     const QByteArray nativePath = QFile::encodeName(path);
-    const FileIdentity now = identityOfPath(nativePath);
-    auto it = cache.find(path);
-    if (it != cache.end() && (*it)->identity == now) {
-        return *it;
+    // Watch before looking, so that a change after the look is noticed.
+    watcher.watch(nativePath);
+    const std::uint64_t generation = watcher.generation();
+    const long long now = coarseMilliseconds();
+    const FileIdentity identity = identityOfPath(nativePath);
+    if (!file || file->identity != identity) {
+        file = std::make_shared<ProfileFile>();
+        if (identity.exists && !readWhole(nativePath, file->content, file->identity)) {
+            file->content.clear();
+            file->identity = {};
+        }
+        file->parse();
+        if (!cache.contains(path) && cache.size() >= maxCachedFiles) {
+            cache.clear();
+        }
+        cache.insert(path, file);
     }
-    auto file = std::make_shared<ProfileFile>();
-    if (now.exists && !readWhole(nativePath, file->content, file->identity)) {
-        file->content.clear();
-        file->identity = {};
-    }
-    file->parse();
-    if (it == cache.end() && cache.size() >= maxCachedFiles) {
-        cache.clear();
-    }
-    cache.insert(path, file);
-    return file;
+    file->checkedGeneration = generation;
+    file->checkedAt = now;
+    lastPath = path;
+    lastFile = file;
+    return file.get();
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -436,6 +811,20 @@ QString withoutTrailingBlanks(const QString& text)
     return text.left(end);
 }
 
+// The file's bytes with the byte ranges in `cut` (in order, not overlapping) left out.
+QByteArray without(const QByteArray& content, const std::vector<std::pair<qsizetype, qsizetype>>& cut)
+{
+    QByteArray out;
+    out.reserve(content.size());
+    qsizetype pos = 0;
+    for (const auto& [from, to] : cut) {
+        out.append(content.constData() + pos, from - pos);
+        pos = to;
+    }
+    out.append(content.constData() + pos, content.size() - pos);
+    return out;
+}
+
 } // namespace
 
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
@@ -444,16 +833,17 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     if (file.isEmpty()) {
         return withoutTrailingBlanks(defaultValue);
     }
-    QMutexLocker locker(&cacheLock);
-    const std::shared_ptr<ProfileFile> profile = load(resolvedPath(file));
-    if (Section* s = profile->findSection(lowerName(section))) {
-        const qsizetype line = profile->findKey(*s, lowerName(key));
-        if (line >= 0) {
-            QByteArrayView name;
-            QByteArrayView value;
-            profile->keyValue(line, name, value);
-            return QString::fromUtf8(value);
+    try {
+        const Query sectionName(section);
+        const Query keyName(key);
+        QMutexLocker locker(&cacheLock);
+        ProfileFile* const profile = load(resolvedPath(file));
+        if (Section* s = profile->findSection(sectionName)) {
+            if (const KeyLine* k = profile->findKey(*s, keyName)) {
+                return QString::fromUtf8(profile->valueOf(*s, *k));
+            }
         }
+    } catch (const std::bad_alloc&) {
     }
     return withoutTrailingBlanks(defaultValue);
 }
@@ -471,108 +861,91 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
         return false;
     }
     try {
+        const Query sectionName(section);
         QMutexLocker locker(&cacheLock);
         const QString path = resolvedPath(file);
-        const std::shared_ptr<ProfileFile> profile = load(path);
-        const QByteArray lowerSection = lowerName(section);
-        Section* s = profile->findSection(lowerSection);
+        ProfileFile* const profile = load(path);
+        Section* s = profile->findSection(sectionName);
         const QByteArray& content = profile->content;
         const QByteArray eol = profile->lineEnd();
         QByteArray updated;
-        qsizetype replacedLine = -1;  // set when only one line's text changes
+        qsizetype replacedAt = -1;  // set when only the text of the line starting there changes
 
         if (!key) {
             // Remove every block of that name, so that a later duplicate does not come back in its place.
             if (!s) {
                 return true;
             }
-            std::vector<std::pair<qsizetype, qsizetype>> cut;  // byte ranges to drop
+            std::vector<std::pair<qsizetype, qsizetype>> cut;
             const auto& headers = profile->headers;
             for (size_t h = 0; h < headers.size(); ++h) {
-                const std::optional<QByteArrayView> name = profile->headerName(headers[h]);
-                if (!name || lowerName(*name) != lowerSection) {
+                const std::optional<QByteArrayView> name = headerName(profile->text(profile->line(headers[h])));
+                if (!name || !sameName(*name, sectionName.lower)) {
                     continue;
                 }
-                const qsizetype endLine =
-                    h + 1 < headers.size() ? headers[h + 1] : static_cast<qsizetype>(profile->lines.size());
-                const Line& first = profile->lines[static_cast<size_t>(headers[h])];
-                const Line& last = profile->lines[static_cast<size_t>(endLine - 1)];
-                qsizetype from = first.start;
-                if (headers[h] == 0 && content.startsWith("\xEF\xBB\xBF")) {
-                    from += 3;  // the byte-order mark stays
+                qsizetype from = headers[h];
+                if (from == 0 && content.startsWith(byteOrderMark)) {
+                    from += byteOrderMark.size();  // the byte-order mark stays
                 }
-                cut.emplace_back(from, last.start + last.fullLength);
+                cut.emplace_back(from, h + 1 < headers.size() ? headers[h + 1] : content.size());
             }
-            qsizetype pos = 0;
-            for (const auto& [from, to] : cut) {
-                updated.append(content.constData() + pos, from - pos);
-                pos = to;
-            }
-            updated.append(content.constData() + pos, content.size() - pos);
+            updated = without(content, cut);
         } else if (!value) {
+            // Remove every line of that key in the block, so that a duplicate does not take its place.
             if (!s) {
                 return true;
             }
-            // Remove every line of that key in the section, so that a duplicate does not take its place.
-            const QByteArray lowerKey = lowerName(*key);
-            qsizetype pos = 0;
-            bool removed = false;
-            for (qsizetype i = s->header + 1; i < s->end; ++i) {
+            const Query keyName(*key);
+            std::vector<std::pair<qsizetype, qsizetype>> cut;
+            for (qsizetype pos = profile->line(s->start).next; pos < s->end;) {
+                const LineAt l = profile->line(pos);
                 QByteArrayView name;
                 QByteArrayView v;
-                if (profile->keyValue(i, name, v) && lowerName(name) == lowerKey) {
-                    const Line& l = profile->lines[static_cast<size_t>(i)];
-                    updated.append(content.constData() + pos, l.start - pos);
-                    pos = l.start + l.fullLength;
-                    removed = true;
+                if (keyValue(profile->text(l), name, v) && sameName(name, keyName.lower)) {
+                    cut.emplace_back(l.start, l.next);
                 }
+                pos = l.next;
             }
-            if (!removed) {
+            if (cut.empty()) {
                 return true;
             }
-            updated.append(content.constData() + pos, content.size() - pos);
+            updated = without(content, cut);
         } else {
             const QByteArray keyBytes = oneLine(key->trimmed());
             const QByteArray valueBytes = oneLine(*value);
-            const qsizetype existing = s ? profile->findKey(*s, lowerName(*key)) : -1;
-            if (existing >= 0) {
+            const KeyLine* existing = s ? profile->findKey(*s, Query(*key)) : nullptr;
+            if (existing) {
                 // Same line, same key spelling, same line end; only the value changes.
+                const LineAt l = profile->line(s->start + existing->lineOffset);
                 QByteArrayView name;
                 QByteArrayView v;
-                profile->keyValue(existing, name, v);
-                const Line& l = profile->lines[static_cast<size_t>(existing)];
+                keyValue(profile->text(l), name, v);
                 const QByteArray lineText = name.toByteArray() + '=' + valueBytes;
-                qsizetype textStart = l.start;
-                if (existing == 0 && content.startsWith("\xEF\xBB\xBF")) {
-                    textStart += 3;
-                }
                 updated.reserve(content.size() + lineText.size());
-                updated.append(content.constData(), textStart);
+                updated.append(content.constData(), l.start);
                 updated.append(lineText);
-                updated.append(content.constData() + l.start + l.textLength,
-                               content.size() - (l.start + l.textLength));
-                replacedLine = existing;
+                updated.append(content.constData() + l.textEnd, content.size() - l.textEnd);
+                replacedAt = l.start;
             } else if (s) {
-                // A new key goes after the last line of the section that is not blank.
-                qsizetype after = s->header;
-                for (qsizetype i = s->end - 1; i > s->header; --i) {
-                    if (!trimmed(profile->text(i)).isEmpty()) {
-                        after = i;
-                        break;
+                // A new key goes after the last line of the block that is not blank.
+                LineAt after = profile->line(s->start);
+                for (qsizetype pos = after.next; pos < s->end;) {
+                    const LineAt l = profile->line(pos);
+                    if (!trimmed(profile->text(l)).isEmpty()) {
+                        after = l;
                     }
+                    pos = l.next;
                 }
-                const Line& l = profile->lines[static_cast<size_t>(after)];
-                const qsizetype insertAt = l.start + l.fullLength;
                 updated.reserve(content.size() + keyBytes.size() + valueBytes.size() + 4);
-                updated.append(content.constData(), insertAt);
-                if (l.fullLength == l.textLength) {
+                updated.append(content.constData(), after.next);
+                if (!after.hasLineEnd()) {
                     updated.append(eol);  // the last line of the file had no line end
                 }
                 updated.append(keyBytes + '=' + valueBytes + eol);
-                updated.append(content.constData() + insertAt, content.size() - insertAt);
+                updated.append(content.constData() + after.next, content.size() - after.next);
             } else {
                 updated = content;
-                if (!updated.isEmpty() && !updated.endsWith('\n') && updated != "\xEF\xBB\xBF") {
+                if (!updated.isEmpty() && !updated.endsWith('\n') && QByteArrayView(updated) != byteOrderMark) {
                     updated.append(eol);
                 }
                 updated.append('[' + oneLine(section.trimmed()) + ']' + eol);
@@ -585,13 +958,24 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
             return false;
         }
         // Keep the parse in step with what is now on disk.
-        if (replacedLine >= 0) {
-            const qsizetype delta = updated.size() - profile->content.size();
-            Line& l = profile->lines[static_cast<size_t>(replacedLine)];
-            l.textLength += delta;
-            l.fullLength += delta;
-            for (size_t i = static_cast<size_t>(replacedLine) + 1; i < profile->lines.size(); ++i) {
-                profile->lines[i].start += delta;
+        if (replacedAt >= 0) {
+            // Only the bytes after the changed line moved.
+            const qsizetype delta = updated.size() - content.size();
+            for (Section& other : profile->sections) {
+                if (other.start > replacedAt) {
+                    other.start += delta;
+                }
+                if (other.end > replacedAt) {
+                    other.end += delta;
+                }
+            }
+            // The changed block is indexed again when next asked.
+            s->indexed = false;
+            s->keys.clear();
+            for (qsizetype& h : profile->headers) {
+                if (h > replacedAt) {
+                    h += delta;
+                }
             }
             profile->content = std::move(updated);
         } else {
@@ -599,6 +983,10 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
             profile->parse();
         }
         profile->identity = written;
+        ChangeWatcher& watcher = ChangeWatcher::instance();
+        watcher.watch(QFile::encodeName(path));
+        profile->checkedGeneration = watcher.generation();
+        profile->checkedAt = coarseMilliseconds();
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -609,14 +997,15 @@ void clearProfileCache()
 {
     QMutexLocker locker(&cacheLock);
     cache.clear();
+    lastPath.clear();
+    lastFile.reset();
 }
 
 QString ReadINI(const QString& INIFileName, const QString& Section, const QString& Entry, const QString& lDefault)
 {
     return traced(QStringLiteral("COMMON"), QStringLiteral("FUNCTION READINI"),
-                  QStringLiteral("(INIFileName=") + INIFileName + QStringLiteral(", Section=") + Section +
-                      QStringLiteral(", Entry=") + Entry + QStringLiteral(", lDefault=") + lDefault +
-                      QLatin1Char(')'),
+                  QStringLiteral("(INIFileName=") % INIFileName % QStringLiteral(", Section=") % Section %
+                      QStringLiteral(", Entry=") % Entry % QStringLiteral(", lDefault=") % lDefault % QLatin1Char(')'),
                   [&] {
                       // The value comes back through a buffer of 2046 characters, the last one its end mark.
                       constexpr qsizetype longest = 2045;
@@ -632,8 +1021,8 @@ void WriteINI(const QString& INIFileName, const QString& Section, const std::opt
               const std::optional<QString>& LineItem)
 {
     traced(QStringLiteral("COMMON"), QStringLiteral("SUB WRITEINI"),
-           QStringLiteral("(INIFileName=") + INIFileName + QStringLiteral(", Section=") + Section +
-               QStringLiteral(", Entry=") + Entry.value_or(QString()) + QStringLiteral(", LineItem=") +
-               LineItem.value_or(QString()) + QLatin1Char(')'),
+           QStringLiteral("(INIFileName=") % INIFileName % QStringLiteral(", Section=") % Section %
+               QStringLiteral(", Entry=") % Entry.value_or(QString()) % QStringLiteral(", LineItem=") %
+               LineItem.value_or(QString()) % QLatin1Char(')'),
            [&] { WritePrivateProfileString(Section, Entry, LineItem, INIFileName); });
 }

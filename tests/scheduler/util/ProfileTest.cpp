@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
 #include <optional>
@@ -253,6 +254,13 @@ TEST_F(ProfileFixture, SuccessiveWritesKeepTheKeptParseInStep)
     }
 }
 
+// Another program's change reaches the kept parse through the kernel's change notices or, failing those,
+// the look at the file that follows a few milliseconds after the last; give it that long.
+void settle()
+{
+    QThread::msleep(30);
+}
+
 TEST_F(ProfileFixture, ChangesByAnotherProgramAreSeenAtTheNextRead)
 {
     writeBytes(path, "[S]\nK=1\n");
@@ -260,6 +268,7 @@ TEST_F(ProfileFixture, ChangesByAnotherProgramAreSeenAtTheNextRead)
 
     // Grown in place.
     writeBytes(path, "[S]\nK=22\n");
+    settle();
     EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), "22");
 
     // Same size, written in place, a later modification time.
@@ -269,6 +278,7 @@ TEST_F(ProfileFixture, ChangesByAnotherProgramAreSeenAtTheNextRead)
     struct timespec times[2] = {before.st_atim, before.st_mtim};
     times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    settle();
     EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), "33");
 
     // Replaced by another file of the same size with the same modification time: only the inode differs.
@@ -278,10 +288,12 @@ TEST_F(ProfileFixture, ChangesByAnotherProgramAreSeenAtTheNextRead)
     struct timespec same[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), same, 0), 0);
     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    settle();
     EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), "44");
 
     // Deleted.
     QFile::remove(path);
+    settle();
     EXPECT_EQ(GetPrivateProfileString("S", "K", "gone", path), "gone");
 }
 
