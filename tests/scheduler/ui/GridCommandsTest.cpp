@@ -259,6 +259,12 @@ struct FailedNewCase
     QList<int> errors;  // the load's failures, then the command's
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FailedNewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FailedNew : public GridCommands, public ::testing::WithParamInterface<FailedNewCase>
 {
 };

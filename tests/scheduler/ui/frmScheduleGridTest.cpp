@@ -59,6 +59,12 @@ struct DesignModeCase
     bool trapOff;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DesignModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DesignModeTest : public GridTest, public ::testing::WithParamInterface<DesignModeCase>
 {
 };
@@ -87,6 +93,12 @@ struct DeleteCase
     std::vector<int> remaining;
     std::optional<int> deleted;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DeleteTest : public GridTest, public ::testing::WithParamInterface<DeleteCase>
 {
@@ -150,6 +162,12 @@ struct ResizeCase
     int widthTwips, heightTwips;    // asked for (outer)
     int expectWidth, expectHeight;  // kept (outer)
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ResizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ResizeTest : public GridTest, public ::testing::WithParamInterface<ResizeCase>
 {
@@ -235,6 +253,12 @@ struct CloseCase
     std::optional<MsgAnswer> answer;  // none: no question expected
     bool closes;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CloseTest : public GridTest, public ::testing::WithParamInterface<CloseCase>
 {
