@@ -14,4 +14,6 @@ set(SCRIPTEL_HELP_PAGE ${CMAKE_CURRENT_SOURCE_DIR}/help/scriptel-help.html)
 add_custom_command(TARGET scriptel POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SCRIPTEL_HELP_PAGE} $<TARGET_FILE_DIR:scriptel>/scriptel-help.html
     VERBATIM)
+# An edited page relinks the program, so the step above copies it again.
+set_property(TARGET scriptel APPEND PROPERTY LINK_DEPENDS ${SCRIPTEL_HELP_PAGE})
 install(FILES ${SCRIPTEL_HELP_PAGE} DESTINATION bin)

@@ -12,7 +12,8 @@ add_qt_test(NAME scriptel_tools_test
 # The help test reads the page the program's build step copies beside it.
 add_dependencies(scriptel_tools_test scriptel)
 target_compile_definitions(scriptel_tools_test PRIVATE
-    SCRIPTEL_BUILT_HELP_PAGE="$<TARGET_FILE_DIR:scriptel>/scriptel-help.html")
+    SCRIPTEL_BUILT_HELP_PAGE="$<TARGET_FILE_DIR:scriptel>/scriptel-help.html"
+    SCRIPTEL_HELP_SOURCE="${PROJECT_SOURCE_DIR}/scripteditor/help/scriptel-help.html")
 
 add_test(NAME scriptel_help_installed
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}/scripteditor

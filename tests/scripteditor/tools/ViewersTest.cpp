@@ -147,8 +147,11 @@ TEST_F(ViewersTest, HelpOpensTheShippedPageAtItsTopic)
     const QString shipped = QStringLiteral(SCRIPTEL_BUILT_HELP_PAGE);
     QFile page(shipped);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << "no help page beside the built program: " << shipped.toStdString();
-    const QString html = QString::fromUtf8(page.readAll());
-    EXPECT_TRUE(html.contains(QStringLiteral("id=\"context10\"")));
+    const QByteArray html = page.readAll();
+    EXPECT_TRUE(html.contains("id=\"context10\""));
+    QFile source(QStringLiteral(SCRIPTEL_HELP_SOURCE));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(html, source.readAll()) << "the page beside the built program is out of date";
 
     tools.setHelpFile(shipped);
     tools.help();
