@@ -18,8 +18,8 @@ QString plainSpan(QTextDocument* document, qsizetype from, qsizetype to)
         switch (c.unicode()) {
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
-        case 0xFDD0:  // frame start
-        case 0xFDD1:  // frame end
+        case 0xFDD0: // frame start
+        case 0xFDD1: // frame end
             c = u'\n';
             break;
         case QChar::Nbsp:
@@ -34,14 +34,12 @@ QString plainSpan(QTextDocument* document, qsizetype from, qsizetype to)
 
 qsizetype plainLength(QTextDocument* document)
 {
-    return document->characterCount() - 1;  // the document's last paragraph end is not part of its text
+    return document->characterCount() - 1; // the document's last paragraph end is not part of its text
 }
 
 } // namespace
 
-DocumentText::DocumentText(QObject* parent) : QObject(parent)
-{
-}
+DocumentText::DocumentText(QObject* parent) : QObject(parent) {}
 
 const QString& DocumentText::of(QTextDocument* document)
 {
@@ -61,7 +59,7 @@ const QString& DocumentText::of(QTextDocument* document)
         dirty_ = false;
         const qsizetype length = plainLength(document);
         if (dirtyToBefore_ > text_.size() || dirtyToNow_ > length) {
-            reload();  // a notice reached past the end of the text: take it whole
+            reload(); // a notice reached past the end of the text: take it whole
             return text_;
         }
         text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, plainSpan(document, dirtyFrom_, dirtyToNow_));

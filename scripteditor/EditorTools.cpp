@@ -40,7 +40,8 @@ void keepSelectionVisible(QPlainTextEdit* area)
 
 } // namespace
 
-EditorTools::EditorTools(DocumentHost& host, QObject* parent) : QObject(parent), host_(host), documentText_(new DocumentText(this)), helpFile_(defaultHelpFile())
+EditorTools::EditorTools(DocumentHost& host, QObject* parent)
+    : QObject(parent), host_(host), documentText_(new DocumentText(this)), helpFile_(defaultHelpFile())
 {
 }
 
@@ -119,7 +120,8 @@ void EditorTools::findNext()
 
 qsizetype EditorTools::searchFrom(qsizetype from)
 {
-    const qsizetype at = TextSearch::find(documentText_->of(host_.editingArea()->document()), SearchText, from, SearchOptions);
+    const qsizetype at =
+        TextSearch::find(documentText_->of(host_.editingArea()->document()), SearchText, from, SearchOptions);
     if (at < 0) {
         return -1;
     }
@@ -186,7 +188,8 @@ void EditorTools::viewUsingQuickViewPlus()
 void EditorTools::help()
 {
     if (!QFileInfo(helpFile_).isFile()) {
-        editorDialogs().notice(QStringLiteral("The help page \"%1\" was not found.").arg(helpFile_), host_.hostWindow());
+        editorDialogs().notice(QStringLiteral("The help page \"%1\" was not found.").arg(helpFile_),
+                               host_.hostWindow());
         return;
     }
     QUrl url = QUrl::fromLocalFile(QFileInfo(helpFile_).absoluteFilePath());

@@ -36,8 +36,8 @@ public:
     }
 
 private:
-    qsizetype found_ = -1;      // the first occurrence at or after the last start, when known
-    qsizetype scannedTo_ = 0;  // with found_ = -1: nothing up to here
+    qsizetype found_ = -1;    // the first occurrence at or after the last start, when known
+    qsizetype scannedTo_ = 0; // with found_ = -1: nothing up to here
 };
 
 class FoldedSearch
@@ -47,7 +47,7 @@ public:
     {
         const QChar first = what.front();
         if (first.isSurrogate()) {
-            return;  // variants of characters outside the basic plane are not listed; fall back
+            return; // variants of characters outside the basic plane are not listed; fall back
         }
         // Every character of the basic plane whose folding equals the first one's: its other case forms
         // and a few compatibility letters (the Kelvin sign folds to "k"). Listing them costs one pass over
@@ -59,7 +59,7 @@ public:
                 continue;
             }
             if (variantCount_ == int(variants_.size())) {
-                return;  // more variants than expected: fall back to the general search
+                return; // more variants than expected: fall back to the general search
             }
             variants_[variantCount_++] = ch.unicode();
         }

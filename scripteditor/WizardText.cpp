@@ -5,12 +5,18 @@ namespace WizardText {
 QString comparisonText(Comparison comparison)
 {
     switch (comparison) {
-    case Comparison::NotEqual: return QStringLiteral(" != ");
-    case Comparison::Equal: return QStringLiteral(" == ");
-    case Comparison::Less: return QStringLiteral(" < ");
-    case Comparison::LessOrEqual: return QStringLiteral(" <= ");
-    case Comparison::EqualOrGreater: return QStringLiteral(" => ");
-    case Comparison::Greater: return QStringLiteral(" > ");
+    case Comparison::NotEqual:
+        return QStringLiteral(" != ");
+    case Comparison::Equal:
+        return QStringLiteral(" == ");
+    case Comparison::Less:
+        return QStringLiteral(" < ");
+    case Comparison::LessOrEqual:
+        return QStringLiteral(" <= ");
+    case Comparison::EqualOrGreater:
+        return QStringLiteral(" => ");
+    case Comparison::Greater:
+        return QStringLiteral(" > ");
     }
     return QString();
 }

@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-find1::find1(EditorTools& tools, QWidget* parent) : ToolWindow(QStringLiteral("Find..."), 5160, 1290, parent), tools_(tools)
+find1::find1(EditorTools& tools, QWidget* parent)
+    : ToolWindow(QStringLiteral("Find..."), 5160, 1290, parent), tools_(tools)
 {
     Label1 = new QLabel(QStringLiteral("Find:"), this);
     place(Label1, 0, 120, 1095, 285, true);
@@ -65,5 +66,5 @@ void find1::Command2_Click()
 
 void find1::reject()
 {
-    Command2_Click();  // Esc and the close box act as "C&ancel"
+    Command2_Click(); // Esc and the close box act as "C&ancel"
 }

@@ -20,11 +20,11 @@ public:
     QLabel* Label1;
     QLineEdit* Text1;
     QLabel* Label2;
-    QComboBox* Combo1;  // "Start", "Cursor point!"
-    QRadioButton* Option1;  // "&Match Case"
-    QRadioButton* Option2;  // "&Whole Word"
-    QPushButton* Command1;  // "&Find", pressed by Enter
-    QPushButton* Command2;  // "C&ancel", pressed by Esc
+    QComboBox* Combo1;     // "Start", "Cursor point!"
+    QRadioButton* Option1; // "&Match Case"
+    QRadioButton* Option2; // "&Whole Word"
+    QPushButton* Command1; // "&Find", pressed by Enter
+    QPushButton* Command2; // "C&ancel", pressed by Esc
 
     void Command1_Click();
     void Command2_Click();

@@ -17,7 +17,7 @@ preview1::preview1(DocumentHost& host, QWidget* parent)
     Label1 = new QLabel(QStringLiteral("Where is QuickView Plus?"), Frame3);
     place(Label1, 120, 480, 3135);
     Text1 = new QLineEdit(QStringLiteral("c:\\program files\\quick view plus\\program\\qvp32.exe"), Frame3);
-    Text1->setCursorPosition(0);  // show the start of a long path
+    Text1->setCursorPosition(0); // show the start of a long path
     place(Text1, 120, 720, 4335, 285);
 
     Command1 = new QPushButton(QStringLiteral("&Ok"), this);

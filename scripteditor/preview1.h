@@ -18,7 +18,7 @@ public:
 
     QGroupBox* Frame3;
     QLabel* Label1;
-    QLineEdit* Text1;  // the viewer program's path
+    QLineEdit* Text1; // the viewer program's path
     QPushButton* Command1;
     QPushButton* Command2;
 

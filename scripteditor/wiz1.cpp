@@ -15,7 +15,8 @@
 
 using WizardText::Comparison;
 
-wiz1::wiz1(DocumentHost& host, QWidget* parent) : ToolWindow(QStringLiteral("Conditions Wizard"), 3990, 4035, parent), host_(host)
+wiz1::wiz1(DocumentHost& host, QWidget* parent)
+    : ToolWindow(QStringLiteral("Conditions Wizard"), 3990, 4035, parent), host_(host)
 {
     Frame1 = new QGroupBox(QStringLiteral("If...Then...Else..."), this);
     place(Frame1, 0, 0, 3975, 3495);

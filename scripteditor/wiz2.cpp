@@ -13,7 +13,8 @@
 
 using WizardText::DateTimeKind;
 
-wiz2::wiz2(DocumentHost& host, QWidget* parent) : ToolWindow(QStringLiteral("Date Time Wizard"), 2955, 2250, parent), host_(host)
+wiz2::wiz2(DocumentHost& host, QWidget* parent)
+    : ToolWindow(QStringLiteral("Date Time Wizard"), 2955, 2250, parent), host_(host)
 {
     Frame1 = new QGroupBox(QStringLiteral("Date / Time Wizard"), this);
     place(Frame1, 0, 0, 2895, 1695);
@@ -57,7 +58,7 @@ void wiz2::Command2_Click()
     // and the others go in after it.
     QPlainTextEdit* area = host_.editingArea();
     QTextCursor cursor = area->textCursor();
-    cursor.beginEditBlock();  // one undo step for the user
+    cursor.beginEditBlock(); // one undo step for the user
     cursor.removeSelectedText();
     for (const QString& step : WizardText::dateTimeSteps(kind, Check1->isChecked())) {
         cursor.insertText(step);

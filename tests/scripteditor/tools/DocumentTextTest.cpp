@@ -56,7 +56,8 @@ TEST(DocumentText, FollowsEveryKindOfEdit)
              bold.setFontWeight(QFont::Bold);
              at(a, 0, 4).mergeCharFormat(bold);
          }},
-        {"everything deleted", [](QPlainTextEdit& a) { at(a, 0, a.document()->characterCount() - 1).removeSelectedText(); }},
+        {"everything deleted",
+         [](QPlainTextEdit& a) { at(a, 0, a.document()->characterCount() - 1).removeSelectedText(); }},
         {"text set anew", [](QPlainTextEdit& a) { a.setPlainText("new\ntext\n\nhere"); }},
         {"appended paragraph", [](QPlainTextEdit& a) { a.appendPlainText("appended"); }},
     };
@@ -87,7 +88,7 @@ TEST(DocumentText, FollowsADocumentSwap)
     QTextDocument other;
     other.setPlainText("other\ndocument");
     EXPECT_EQ(text.of(&other), "other\ndocument");
-    at(area, 0).insertText("x");  // edits of the first document no longer matter
+    at(area, 0).insertText("x"); // edits of the first document no longer matter
     other.setPlainText("changed");
     EXPECT_EQ(text.of(&other), "changed");
     EXPECT_EQ(text.of(area.document()), "xfirst");

@@ -25,7 +25,8 @@ public:
             beforeSave();
         }
         if (path == QStringLiteral("Untitled.htm")) {
-            const QString chosen = editorDialogs().saveFileName(FileChoice{QStringLiteral("Save Document As..."), {}, 0, {}}, &window);
+            const QString chosen =
+                editorDialogs().saveFileName(FileChoice{QStringLiteral("Save Document As..."), {}, 0, {}}, &window);
             if (!chosen.isEmpty() && chosen != QStringLiteral(" ")) {
                 path = chosen;
             }

@@ -98,7 +98,7 @@ TEST_F(FindTest, LineBreaksCountAsOneCharacter)
 TEST_F(FindTest, CursorPointSearchesOnlyFromTheStartOfTheSelection)
 {
     host.setText(QStringLiteral("abc abc abc"));
-    host.select(6, 2);  // selected backwards: the caret index is the selection's start, 2
+    host.select(6, 2); // selected backwards: the caret index is the selection's start, 2
     find1* f = runFind(QStringLiteral("abc"), true);
     EXPECT_EQ(tools.searchStart(), 2);
     expectSelection(4, 7);
@@ -129,7 +129,7 @@ TEST_F(FindTest, CancelKeepsTheLastSearch)
     expectSelection(0, 3);
 
     openFind();
-    EXPECT_EQ(f->Text1->text(), QStringLiteral("one"));  // the fields are kept
+    EXPECT_EQ(f->Text1->text(), QStringLiteral("one")); // the fields are kept
     EXPECT_TRUE(f->Option1->isChecked());
     f->Text1->setText(QStringLiteral("other"));
     f->Option2->setChecked(true);
@@ -141,9 +141,9 @@ TEST_F(FindTest, CancelKeepsTheLastSearch)
     EXPECT_EQ(tools.searchOptions(), 4);
     EXPECT_EQ(tools.searchStart(), 0);
     tools.findNext();
-    expectSelection(8, 11);  // still a case-sensitive search for "one"
+    expectSelection(8, 11); // still a case-sensitive search for "one"
 
-    openFind();  // reopening keeps the user's choices
+    openFind(); // reopening keeps the user's choices
     EXPECT_EQ(f->Text1->text(), QStringLiteral("other"));
     EXPECT_EQ(f->Combo1->currentIndex(), 1);
 }
@@ -180,7 +180,7 @@ TEST_F(FindTest, FindsMatchesBeyondSixteenBitIndexes)
     for (int line = 0; line < 2000; ++line) {
         text += QStringLiteral("<P>Line %1 of the page, nothing here</P>\n").arg(line, 4, 10, QLatin1Char('0'));
     }
-    const int first = int(text.size()) + 3;  // beyond 65535
+    const int first = int(text.size()) + 3; // beyond 65535
     text += QStringLiteral("<P>needle</P>\n<P>needle</P>\n");
     ASSERT_GT(first, 65535);
     host.setText(text, 40000);
@@ -211,7 +211,7 @@ TEST_F(FindTest, AnEmptySearchTextFindsNothing)
     find1* f = runFind(QString());
     EXPECT_EQ(dialogs.notices, QStringList{nothingFound(QString())});
     EXPECT_TRUE(f->isVisible());
-    tools.findNext();  // ignored: no second message
+    tools.findNext(); // ignored: no second message
     EXPECT_EQ(dialogs.notices.size(), 1);
 }
 

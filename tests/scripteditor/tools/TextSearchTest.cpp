@@ -20,9 +20,9 @@ struct SearchCase
 
 TEST(TextSearch, FindsTheFirstMatchFromTheStartIndex)
 {
-    const QString kelvin = QString(QChar(0x212A));  // the Kelvin sign folds to "k"
-    const QString longS = QString(QChar(0x017F));   // the long s folds to "s"
-    const QString script = QString::fromUtf8("\xF0\x9D\x92\x9C");  // one letter outside the basic plane
+    const QString kelvin = QString(QChar(0x212A));                // the Kelvin sign folds to "k"
+    const QString longS = QString(QChar(0x017F));                 // the long s folds to "s"
+    const QString script = QString::fromUtf8("\xF0\x9D\x92\x9C"); // one letter outside the basic plane
     const SearchCase cases[] = {
         {"plain, ignoring case", "xABCabc", "abc", 0, NoOption, 1},
         {"match case skips other cases", "xABCabc", "abc", 0, MatchCase, 4},
@@ -40,8 +40,7 @@ TEST(TextSearch, FindsTheFirstMatchFromTheStartIndex)
         {"folding: long s in the search text", "ASK", "a" + longS + "k", 0, NoOption, 0},
         {"first character without case", "<p> <P>", "<P>", 1, NoOption, 4},
         {"first character outside the basic plane", "a" + script + "b", script + "B", 0, NoOption, 1},
-        {"frequent first letter, match in other case at the end", QString(5000, u'e') + "EX", "ex", 0, NoOption,
-         5000},
+        {"frequent first letter, match in other case at the end", QString(5000, u'e') + "EX", "ex", 0, NoOption, 5000},
         {"whole word: inside a longer word refused", "xabc abc", "abc", 0, WholeWord, 5},
         {"whole word: at both ends of the text", "abc", "abc", 0, WholeWord, 0},
         {"whole word: digits join a word", "abc1 abc", "abc", 0, WholeWord, 5},

@@ -103,14 +103,15 @@ TEST_F(ViewersTest, AViewerThatCannotBeStartedIsReported)
     preview1* p = openViewer();
     p->Text1->setText(viewer);
     p->Command1->click();
-    EXPECT_EQ(dialogs.notices, QStringList{QStringLiteral("Quick View Plus could not be started from \"%1\".").arg(viewer)});
+    EXPECT_EQ(dialogs.notices,
+              QStringList{QStringLiteral("Quick View Plus could not be started from \"%1\".").arg(viewer)});
     EXPECT_TRUE(p->isVisible());
 }
 
 TEST_F(ViewersTest, AnUntitledDocumentAsksForSaveAsAndACancelHandsOverTheUntitledName)
 {
     const QString viewer = makeFile(QStringLiteral("qvp32.exe"));
-    dialogs.files = {QString()};  // Save As cancelled
+    dialogs.files = {QString()}; // Save As cancelled
     preview1* p = openViewer();
     EXPECT_EQ(dialogs.fileChoices.size(), 1);
     p->Text1->setText(viewer);
@@ -181,7 +182,7 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments) override
     {
         programs.append({program, arguments});
-        setEditorDialogs(nullptr);  // the program's own implementation
+        setEditorDialogs(nullptr); // the program's own implementation
         const bool started = editorDialogs().startProgram(program, arguments);
         setEditorDialogs(this);
         return started;

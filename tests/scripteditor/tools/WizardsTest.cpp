@@ -127,7 +127,7 @@ TEST_F(WizardsTest, ConditionsWizardCancelInsertsNothingAndTheFieldsAreKept)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(host.text(), QStringLiteral("text"));
 
-    EXPECT_EQ(openConditions(), w);  // the same window, shown again
+    EXPECT_EQ(openConditions(), w); // the same window, shown again
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Text1->text(), QStringLiteral("count"));
     EXPECT_EQ(w->Text2->text(), QStringLiteral("10"));
@@ -141,8 +141,8 @@ TEST_F(WizardsTest, ConditionsWizardCancelInsertsNothingAndTheFieldsAreKept)
 const QString kParagraph = QStringLiteral("document.write(\"<P>\")\n");
 const QString kDate = QStringLiteral("Date1 = new Date()\n document.write(\"The date is: \", Date1.getMonth()+1,\"/\","
                                      "Date1.getDate(),\"/\",Date1.getYear())");
-const QString kTime =
-    QStringLiteral("Time1 = new Date()\ndocument.write(\"The time now is: \",Time1.getHours(),\":\",Time1.getMinutes())");
+const QString kTime = QStringLiteral(
+    "Time1 = new Date()\ndocument.write(\"The time now is: \",Time1.getHours(),\":\",Time1.getMinutes())");
 const QString kWhole = QStringLiteral("WholeDate1 = new Date()\ndocument.write(\"Today is \"+WholeDate1)");
 
 TEST_F(WizardsTest, DateTimeWizardInsertsTheChosenKindWithOrWithoutTheParagraph)
@@ -180,7 +180,7 @@ TEST_F(WizardsTest, DateTimeWizardInsertsTheChosenKindWithOrWithoutTheParagraph)
 TEST_F(WizardsTest, DateTimeWizardReplacesTheSelectionWithItsFirstStep)
 {
     host.setText(QStringLiteral("keep SELECTED keep"));
-    host.select(13, 5);  // selected from right to left
+    host.select(13, 5); // selected from right to left
     wiz2* w = openDateTime();
     w->Check1->setChecked(false);
     w->Option2->setChecked(true);
