@@ -14,6 +14,9 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -99,6 +102,21 @@ void fitFontToDesign(QWidget* window, const std::vector<std::pair<QWidget*, int>
     }
 }
 
+// The program icon: a clock face, drawn rather than shipped as a file.
+QIcon programIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 128), 2));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(2, 2, 28, 28));
+    painter.drawLine(QPointF(16, 16), QPointF(16, 7));
+    painter.drawLine(QPointF(16, 16), QPointF(23, 19));
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
@@ -106,6 +124,7 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
                           Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Zentrova Chronodesk"));
+    setWindowIcon(programIcon());
 
     ScheduledLabel = new QLabel(QStringLiteral("Currently Scheduled Mission Events to Run:*"), this);
     EventList = new QListWidget(this);
