@@ -2,15 +2,18 @@
 
 #include "FailsafeFixture.h"
 
+#include "PrintModule.h"
 #include "RuntimeError.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -312,3 +315,70 @@ TEST_F(ReportWindow, SecondFailureWaitsForTheFirstReport)
     EXPECT_EQ(shownOrder, QStringList({QStringLiteral(" 13"), QStringLiteral(" 53")}));
     EXPECT_EQ(logLines().count(QStringLiteral("Error Information")), 2);
 }
+
+namespace {
+
+// The print dialog as the test answers it: cancelled, or printing to a PDF file.
+class ScriptedPrintDialog : public PrintDialogSeam
+{
+public:
+    explicit ScriptedPrintDialog(QString pdfPath) : pdfPath_(std::move(pdfPath)) { setPrintDialogSeam(this); }
+    ~ScriptedPrintDialog() override { setPrintDialogSeam(nullptr); }
+    bool choosePrinter(QPrinter& printer, QWidget* parent) override
+    {
+        ++shown;
+        parentSeen = parent;
+        if (pdfPath_.isEmpty()) {
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath_);
+        return true;
+    }
+    int shown = 0;
+    QWidget* parentSeen = nullptr;
+
+private:
+    QString pdfPath_;
+};
+
+} // namespace
+
+struct PrintCase
+{
+    const char* name;
+    bool cancel;
+};
+
+class ReportWindowPrint : public FailsafeTest, public ::testing::WithParamInterface<PrintCase>
+{
+};
+
+TEST_P(ReportWindowPrint, PrintsTheReportOrStaysUpWhenCancelled)
+{
+    writeSettings(false, true);
+    installFailsafe();
+    const QString pdf = windows.filePath(QStringLiteral("report.pdf"));
+    ScriptedPrintDialog dialog(GetParam().cancel ? QString() : pdf);
+    bool upAfterPrint = false;
+    QWidget* window = nullptr;
+    ReportWindowAnswer answer(
+        [&](frmFAILSAFE* w) {
+            window = w;
+            w->fsPrint->click();
+            upAfterPrint = w->isVisible();
+            EXPECT_FALSE(trapOff());
+            w->nsCtrlContinue->click();
+        },
+        reportBuilt);
+    failingParse();
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(dialog.parentSeen, window);
+    EXPECT_TRUE(upAfterPrint);
+    EXPECT_EQ(QFileInfo(pdf).size() > 0, !GetParam().cancel);
+    EXPECT_EQ(logLines().count(QStringLiteral("Error Information")), 1);  // the cancel was not reported
+}
+
+INSTANTIATE_TEST_SUITE_P(Print, ReportWindowPrint,
+                         ::testing::Values(PrintCase{"to_pdf", false}, PrintCase{"cancelled", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
