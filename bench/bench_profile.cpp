@@ -45,16 +45,15 @@ QByteArray scheduleBytes()
     out += "[Globals]\r\nMaxEventID=" + QByteArray::number(kEvents) +
            "\r\nMissionPathDefault=C:\\ZENTROVA\\MISSIONS\\\r\n[EventList]\r\n";
     for (int n = 1; n <= kEvents; ++n) {
-        out += "Event" + QByteArray::number(n) + "=Run C:\\ZENTROVA\\ZV.EXE START(NEWS" + QByteArray::number(n % 97) +
-               ".MIS,WEATHER.MIS,STOCKS.MIS) CLOSE HANGUP daily at 10:30 AM starting 6/22/1997. Last run on "
-               "6/23/1997 10:30:00 AM\r\n";
+        out += "Event" + QByteArray::number(n) + "=ZV.EXE START(NEWS" + QByteArray::number(n % 97) +
+               ".MIS,STOCKS.MIS) CLOSE HANGUP, Daily at 10:30 AM. Last run on 6/23/1997 10:30:00 AM\r\n";
     }
     for (int n = 1; n <= kEvents; ++n) {
-        const QByteArray missions = "NEWS" + QByteArray::number(n % 97) + ".MIS,WEATHER.MIS,STOCKS.MIS";
+        const QByteArray missions = "NEWS" + QByteArray::number(n % 97) + ".MIS,STOCKS.MIS";
         out += "[Event" + QByteArray::number(n) + "]\r\n";
         out += "Frequency=DAILY\r\nStartTime=10:30 AM\r\nStartDate=6/22/1997\r\n";
         out += "Program=C:\\ZENTROVA\\ZV.EXE\r\n";
-        out += "CommandLine=START(" + missions + ") RETRY(3,10) CLOSE HANGUP\r\n";
+        out += "CommandLine=START(" + missions + ") CLOSE HANGUP\r\n";
         out += "LastRun=6/23/1997 10:30:00 AM\r\n";
         out += "MissionList=" + missions + "\r\n";
         out += "Close=1\r\nMinimized=0\r\nHangup=1\r\nOverride=0\r\nRetryTimes=3\r\nRetryWait=10\r\n";
@@ -125,6 +124,7 @@ void Loader_ReadINI(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
     state.counters["reads"] = benchmark::Counter(static_cast<double>(reads) / state.iterations());
+    state.counters["MB"] = static_cast<double>(schedule().size()) / (1024 * 1024);
 }
 BENCHMARK(Loader_ReadINI)->Unit(benchmark::kMillisecond)->UseRealTime();
 

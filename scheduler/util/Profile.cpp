@@ -9,7 +9,9 @@
 #include <QStringBuilder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -21,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -221,7 +224,6 @@ public:
     explicit Query(const QString& name)
     {
         const QStringView text = QStringView(name).trimmed();
-        bool ascii = true;
         for (const QChar c : text) {
             if (c.unicode() >= 0x80) {
                 ascii = false;
@@ -243,6 +245,7 @@ public:
 
     QByteArrayView lower;
     std::uint32_t hash = 0;
+    bool ascii = true;
 
 private:
     QVarLengthArray<char, 128> buffer_;
@@ -382,15 +385,20 @@ private:
     size_t used_ = 0;
 };
 
-// A key line of a block. Offsets count from the start of the block's header line.
+// Where a key line of a large block starts, from the start of the block's header line.
 struct KeyLine
 {
     std::uint32_t hash;
     std::int32_t lineOffset;
-    std::int32_t keyOffset;
-    std::int32_t keyLength;
-    std::int32_t valueOffset;
-    std::int32_t valueLength;
+    bool first;  // the first line of its key name in the block
+};
+
+// The first line of each key name of a large block, found through the name's hash.
+struct KeyIndex
+{
+    std::vector<KeyLine> keys;
+    Slots keyTable;
+    size_t lastFound = 0;  // readers mostly go through a block in file order: try the next key first
 };
 
 struct Section
@@ -400,16 +408,23 @@ struct Section
     std::uint32_t hash = 0;
     std::int32_t nameOffset = 0;  // of its name, from `start`
     std::int32_t nameLength = 0;
-    bool indexed = false;
-    std::vector<KeyLine> keys;  // every key line of the block, in file order (once indexed)
-    Slots keySlots;             // for large blocks: the first line of each key name
+    std::int32_t bodyOffset = 0;  // of the line after the header, from `start`
+    std::unique_ptr<KeyIndex> index;  // built on the first look-up in a large block
 };
 
-constexpr size_t linearSearchLimit = 16;
+// Small blocks (an event's dozen keys) are searched line by line, which costs less than building an
+// index for each; large ones (the event list) get an index on first use.
+constexpr qsizetype largeBlock = 2048;
 
 // Profile files larger than this are not read (nothing of this program's comes near it); offsets within
 // a file then fit in 32 bits.
 constexpr qsizetype largestFile = 1024 * 1024 * 1024;
+
+struct Found
+{
+    qsizetype line = -1;  // start of the key's line; -1 when there is no such key
+    QByteArrayView value;
+};
 
 class ProfileFile
 {
@@ -419,28 +434,36 @@ public:
     long long checkedAt = 0;
 
     QByteArray content;
+    std::shared_ptr<void> storage;   // the memory `content` lies in, for large files
     bool crlf = false;               // the line end new lines get: the file's own, LF for a new file
     std::vector<Section> sections;   // the first block of every section name, in file order
     Slots sectionSlots;
     std::vector<qsizetype> headers;  // every header line, duplicates included, in file order
+    size_t recentSections[3] = {};   // the sections found last, the latest first
 
     void parse();
 
     LineAt line(qsizetype start) const { return lineAt(content, start); }
     QByteArrayView text(const LineAt& l) const { return textOf(content, l); }
-    QByteArrayView at(qsizetype offset, qsizetype length) const
+    QByteArrayView nameOf(const Section& s) const
     {
-        return QByteArrayView(content.constData() + offset, length);
-    }
-    QByteArrayView nameOf(const Section& s) const { return at(s.start + s.nameOffset, s.nameLength); }
-    QByteArrayView keyOf(const Section& s, const KeyLine& k) const { return at(s.start + k.keyOffset, k.keyLength); }
-    QByteArrayView valueOf(const Section& s, const KeyLine& k) const
-    {
-        return at(s.start + k.valueOffset, k.valueLength);
+        return QByteArrayView(content.constData() + s.start + s.nameOffset, s.nameLength);
     }
 
     Section* findSection(const Query& q)
     {
+        // Readers mostly go through the file in order, in and out of a few sections (an event's own and
+        // the event list): try the sections found lately and the ones after them before the hash table,
+        // whose look-ups land all over memory.
+        for (const size_t recent : recentSections) {
+            for (size_t i = recent; i < sections.size() && i <= recent + 1; ++i) {
+                Section& s = sections[i];
+                if (s.hash == q.hash && sameName(nameOf(s), q.lower)) {
+                    noteFound(i);
+                    return &s;
+                }
+            }
+        }
         if (sectionSlots.empty()) {
             return nullptr;
         }
@@ -448,77 +471,141 @@ public:
              slot = (slot + 1) & sectionSlots.mask()) {
             Section& s = sections[static_cast<size_t>(sectionSlots.at(slot))];
             if (s.hash == q.hash && sameName(nameOf(s), q.lower)) {
+                noteFound(static_cast<size_t>(sectionSlots.at(slot)));
                 return &s;
             }
         }
         return nullptr;
     }
 
-    // The first key line of that name in the block, or nothing.
-    const KeyLine* findKey(Section& s, const Query& q)
+    // If the line is a key line of that name, its value.
+    bool keyOnLine(const LineAt& l, const Query& q, QByteArrayView& value) const
     {
-        if (!s.indexed) {
-            index(s);
+        const char* data = content.constData();
+        qsizetype p = l.start;
+        while (p < l.textEnd && isBlank(data[p])) {
+            ++p;
         }
-        if (s.keySlots.empty()) {
-            for (const KeyLine& k : s.keys) {
-                if (k.hash == q.hash && sameName(keyOf(s, k), q.lower)) {
-                    return &k;
+        if (q.ascii && !q.lower.isEmpty() && p < l.textEnd && data[p] != ';' && data[p] != '[') {
+            // Quick road: compare in place, without taking the line apart.
+            qsizetype i = 0;
+            for (; i < q.lower.size() && p + i < l.textEnd; ++i) {
+                const char c = data[p + i];
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    break;  // a name that is not plain ASCII: take the long road
+                }
+                if (asciiLower(c) != q.lower[i]) {
+                    return false;
                 }
             }
-            return nullptr;
-        }
-        for (size_t slot = q.hash & s.keySlots.mask(); s.keySlots.at(slot) >= 0; slot = (slot + 1) & s.keySlots.mask()) {
-            const KeyLine& k = s.keys[static_cast<size_t>(s.keySlots.at(slot))];
-            if (k.hash == q.hash && sameName(keyOf(s, k), q.lower)) {
-                return &k;
+            if (i == q.lower.size()) {
+                qsizetype r = p + i;
+                while (r < l.textEnd && isBlank(data[r])) {
+                    ++r;
+                }
+                if (r >= l.textEnd || data[r] != '=') {
+                    return false;
+                }
+                value = trimmed(QByteArrayView(data + r + 1, l.textEnd - r - 1));
+                return true;
+            }
+            if (p + i >= l.textEnd) {
+                return false;
             }
         }
-        return nullptr;
+        QByteArrayView key;
+        return keyValue(text(l), key, value) && sameName(key, q.lower);
+    }
+
+    // The first key line of that name in the block.
+    Found findKey(Section& s, const Query& q)
+    {
+        Found found;
+        if (s.end - s.start <= largeBlock) {
+            for (qsizetype pos = s.start + s.bodyOffset; pos < s.end;) {
+                const LineAt l = line(pos);
+                if (keyOnLine(l, q, found.value)) {
+                    found.line = pos;
+                    return found;
+                }
+                pos = l.next;
+            }
+            return found;
+        }
+        if (!s.index) {
+            s.index = buildIndex(s);
+        }
+        KeyIndex& index = *s.index;
+        for (size_t i = index.lastFound; i < index.keys.size() && i <= index.lastFound + 1; ++i) {
+            const KeyLine& k = index.keys[i];
+            if (k.first && k.hash == q.hash && keyOnLine(line(s.start + k.lineOffset), q, found.value)) {
+                index.lastFound = i;
+                found.line = s.start + k.lineOffset;
+                return found;
+            }
+        }
+        const Slots& keyTable = index.keyTable;
+        for (size_t slot = q.hash & keyTable.mask(); keyTable.at(slot) >= 0; slot = (slot + 1) & keyTable.mask()) {
+            const KeyLine& k = index.keys[static_cast<size_t>(keyTable.at(slot))];
+            if (k.hash == q.hash && keyOnLine(line(s.start + k.lineOffset), q, found.value)) {
+                index.lastFound = static_cast<size_t>(keyTable.at(slot));
+                found.line = s.start + k.lineOffset;
+                return found;
+            }
+        }
+        return found;
     }
 
     QByteArray lineEnd() const { return crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"); }
 
 private:
-    void index(Section& s)
+    void noteFound(size_t index)
     {
-        static thread_local std::vector<KeyLine> found;
-        found.clear();
-        const char* data = content.constData();
-        for (qsizetype pos = line(s.start).next; pos < s.end;) {
+        if (recentSections[0] == index) {
+            return;
+        }
+        const size_t* end = recentSections + std::size(recentSections) - 1;
+        size_t* at = std::find(recentSections, recentSections + std::size(recentSections) - 1, index);
+        if (at == end || *at != index) {
+            at = recentSections + std::size(recentSections) - 1;
+        }
+        std::move_backward(recentSections, at, at + 1);
+        recentSections[0] = index;
+    }
+
+    std::unique_ptr<KeyIndex> buildIndex(const Section& s) const
+    {
+        auto index = std::make_unique<KeyIndex>();
+        std::vector<QByteArrayView> names;
+        for (qsizetype pos = s.start + s.bodyOffset; pos < s.end;) {
             const LineAt l = line(pos);
             QByteArrayView key;
             QByteArrayView value;
             if (keyValue(text(l), key, value)) {
-                found.push_back({hashOfName(key), static_cast<std::int32_t>(pos - s.start),
-                                 static_cast<std::int32_t>(key.data() - data - s.start),
-                                 static_cast<std::int32_t>(key.size()),
-                                 static_cast<std::int32_t>(value.data() - data - s.start),
-                                 static_cast<std::int32_t>(value.size())});
+                index->keys.push_back({hashOfName(key), static_cast<std::int32_t>(pos - s.start), false});
+                names.push_back(key);
             }
             pos = l.next;
         }
-        s.keys.assign(found.begin(), found.end());
-        s.keySlots.clear();
-        if (s.keys.size() > linearSearchLimit) {
-            s.keySlots.reset(s.keys.size());
-            for (size_t i = 0; i < s.keys.size(); ++i) {
-                const KeyLine& k = s.keys[i];
-                size_t slot = k.hash & s.keySlots.mask();
-                bool duplicate = false;
-                for (; s.keySlots.at(slot) >= 0; slot = (slot + 1) & s.keySlots.mask()) {
-                    const KeyLine& other = s.keys[static_cast<size_t>(s.keySlots.at(slot))];
-                    if (other.hash == k.hash && sameNames(keyOf(s, other), keyOf(s, k))) {
-                        duplicate = true;  // the first of duplicate keys wins
-                        break;
-                    }
-                }
-                if (!duplicate) {
-                    s.keySlots.put(slot, static_cast<std::int32_t>(i));
+        Slots& keyTable = index->keyTable;
+        keyTable.reset(index->keys.size());
+        for (size_t i = 0; i < index->keys.size(); ++i) {
+            const std::uint32_t hash = index->keys[i].hash;
+            size_t slot = hash & keyTable.mask();
+            bool duplicate = false;
+            for (; keyTable.at(slot) >= 0; slot = (slot + 1) & keyTable.mask()) {
+                const size_t other = static_cast<size_t>(keyTable.at(slot));
+                if (index->keys[other].hash == hash && sameNames(names[other], names[i])) {
+                    duplicate = true;  // the first of duplicate keys wins
+                    break;
                 }
             }
+            if (!duplicate) {
+                keyTable.put(slot, static_cast<std::int32_t>(i));
+                index->keys[i].first = true;
+            }
         }
-        s.indexed = true;
+        return index;
     }
 
     void addSlot(size_t index)
@@ -534,6 +621,7 @@ private:
 
 void ProfileFile::parse()
 {
+    std::fill(std::begin(recentSections), std::end(recentSections), 0);
     sections.clear();
     headers.clear();
     sectionSlots.reset(64);
@@ -595,6 +683,7 @@ void ProfileFile::parse()
         s.hash = hash;
         s.nameOffset = static_cast<std::int32_t>(name->data() - data - l.start);
         s.nameLength = static_cast<std::int32_t>(name->size());
+        s.bodyOffset = static_cast<std::int32_t>(l.next - l.start);
         sections.push_back(std::move(s));
         open = static_cast<qsizetype>(sections.size()) - 1;
         if (sectionSlots.needsGrowth()) {
@@ -625,45 +714,82 @@ QString resolvedPath(const QString& file)
     return file;
 }
 
-bool readWhole(const QByteArray& path, QByteArray& content, FileIdentity& identity)
+// Room for a large file's bytes. Large files are read into memory of their own, aligned so that the system
+// can back it with large pages: a twelve-megabyte schedule then costs a handful of page faults instead of
+// three thousand.
+constexpr qsizetype largeFile = 4 * 1024 * 1024;
+constexpr size_t largePage = 2 * 1024 * 1024;
+
+std::shared_ptr<void> largeStorage(size_t capacity)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
+    void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        return nullptr;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largestFile) {
-        ::close(fd);
-        return false;
-    }
-    identity = identityOf(st);
-    content.clear();
-    content.resize(static_cast<qsizetype>(st.st_size));
-    qsizetype done = 0;
-    for (;;) {
-        if (done == content.size()) {
-            // The file may have grown since fstat: read on until the end.
-            content.resize(content.size() + 65536);
-        }
-        const ssize_t n = ::read(fd, content.data() + done, static_cast<size_t>(content.size() - done));
+    ::madvise(memory, capacity, MADV_HUGEPAGE);
+    return std::shared_ptr<void>(memory, [capacity](void* m) { ::munmap(m, capacity); });
+}
+
+bool readAll(int fd, char* into, qsizetype capacity, qsizetype& done)
+{
+    done = 0;
+    while (done < capacity) {
+        const ssize_t n = ::read(fd, into + done, static_cast<size_t>(capacity - done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            ::close(fd);
             return false;
         }
         if (n == 0) {
             break;
         }
         done += n;
-        if (done > largestFile) {
+    }
+    return true;
+}
+
+bool readWhole(const QByteArray& path, ProfileFile& file)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const auto fail = [fd] {
+        ::close(fd);
+        return false;
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largestFile) {
+        return fail();
+    }
+    file.identity = identityOf(st);
+    // Room for a little more than fstat said, so that a file that grows meanwhile is seen whole or not
+    // at all (a read that fills the room completely is done again).
+    const qsizetype room = static_cast<qsizetype>(st.st_size) + 4096;
+    qsizetype done = 0;
+    if (st.st_size >= largeFile) {
+        const size_t capacity = (static_cast<size_t>(room) + largePage - 1) / largePage * largePage;
+        if (std::shared_ptr<void> storage = largeStorage(capacity)) {
+            char* memory = static_cast<char*>(storage.get());
+            if (!readAll(fd, memory, static_cast<qsizetype>(capacity), done) ||
+                done == static_cast<qsizetype>(capacity)) {
+                return fail();
+            }
             ::close(fd);
-            return false;
+            file.content = QByteArray::fromRawData(memory, done);
+            file.storage = std::move(storage);
+            return true;
         }
     }
+    QByteArray bytes(room, Qt::Uninitialized);
+    if (!readAll(fd, bytes.data(), room, done) || done == room) {
+        return fail();
+    }
     ::close(fd);
-    content.resize(done);
+    bytes.truncate(done);
+    file.content = std::move(bytes);
+    file.storage.reset();
     return true;
 }
 
@@ -685,8 +811,9 @@ ProfileFile* load(const QString& path)
     const FileIdentity identity = identityOfPath(nativePath);
     if (!file || file->identity != identity) {
         file = std::make_shared<ProfileFile>();
-        if (identity.exists && !readWhole(nativePath, file->content, file->identity)) {
+        if (identity.exists && !readWhole(nativePath, *file)) {
             file->content.clear();
+            file->storage.reset();
             file->identity = {};
         }
         file->parse();
@@ -839,8 +966,9 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
         QMutexLocker locker(&cacheLock);
         ProfileFile* const profile = load(resolvedPath(file));
         if (Section* s = profile->findSection(sectionName)) {
-            if (const KeyLine* k = profile->findKey(*s, keyName)) {
-                return QString::fromUtf8(profile->valueOf(*s, *k));
+            const Found found = profile->findKey(*s, keyName);
+            if (found.line >= 0) {
+                return QString::fromUtf8(found.value);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -913,10 +1041,10 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
         } else {
             const QByteArray keyBytes = oneLine(key->trimmed());
             const QByteArray valueBytes = oneLine(*value);
-            const KeyLine* existing = s ? profile->findKey(*s, Query(*key)) : nullptr;
-            if (existing) {
+            const Found existing = s ? profile->findKey(*s, Query(*key)) : Found();
+            if (existing.line >= 0) {
                 // Same line, same key spelling, same line end; only the value changes.
-                const LineAt l = profile->line(s->start + existing->lineOffset);
+                const LineAt l = profile->line(existing.line);
                 QByteArrayView name;
                 QByteArrayView v;
                 keyValue(profile->text(l), name, v);
@@ -970,16 +1098,17 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
                 }
             }
             // The changed block is indexed again when next asked.
-            s->indexed = false;
-            s->keys.clear();
+            s->index.reset();
             for (qsizetype& h : profile->headers) {
                 if (h > replacedAt) {
                     h += delta;
                 }
             }
             profile->content = std::move(updated);
+            profile->storage.reset();
         } else {
             profile->content = std::move(updated);
+            profile->storage.reset();
             profile->parse();
         }
         profile->identity = written;
