@@ -3,6 +3,7 @@
 //
 // FindNext_warm: Find Next pressed again on an unchanged document.
 // FindNext_afterEdit: a character was typed and deleted at the start of the page since the last search.
+// FirstFind: the first search of a session, which takes the page's plain text whole.
 
 #include "DocumentHost.h"
 #include "EditorTools.h"
@@ -136,6 +137,26 @@ void BM_FindNext_afterEdit(benchmark::State& state)
     runFindNext(state, true);
 }
 
+// The first search of a session, when the plain text is not yet at hand and is copied whole.
+void BM_FirstFind(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const int options = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tools = std::make_unique<EditorTools>(f.host);
+        putCaretAtStart(f.host.area);
+        state.ResumeTiming();
+        tools->startFind(kNeedle, false, options, nullptr);
+        state.PauseTiming();
+        if (f.host.area->textCursor().selectionStart() != f.needleAt) {
+            state.SkipWithError("Find missed the match");
+        }
+        tools.reset();
+        state.ResumeTiming();
+    }
+}
+
 void applyOptions(benchmark::internal::Benchmark* b)
 {
     b->ArgName("options")->Arg(TextSearch::NoOption)->Arg(TextSearch::WholeWord)->Arg(TextSearch::MatchCase);
@@ -147,6 +168,7 @@ void applyOptions(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_QTextDocumentFind)->Apply(applyOptions);
 BENCHMARK(BM_FindNext_warm)->Apply(applyOptions);
 BENCHMARK(BM_FindNext_afterEdit)->Apply(applyOptions);
+BENCHMARK(BM_FirstFind)->Apply(applyOptions);
 
 int main(int argc, char** argv)
 {
