@@ -261,6 +261,73 @@ void settle()
     QThread::msleep(30);
 }
 
+// A section of a few hundred keys, like the event list, is looked up through an index of its own; the same
+// rules hold there.
+TEST_F(ProfileFixture, LargeSectionKeepsTheRules)
+{
+    QByteArray file = "[Globals]\nMaxEventID=300\n[EventList]\n";
+    for (int n = 1; n <= 300; ++n) {
+        file += "Event" + QByteArray::number(n) + "=description " + QByteArray::number(n) + "\n";
+        if (n == 150) {
+            file += "event7=a later duplicate\n";  // right after Event150: the next line after a find
+        }
+    }
+    file += "; the end\n[Event1]\nProgram=zv.exe\n";
+    writeBytes(path, file);
+
+    EXPECT_EQ(GetPrivateProfileString("EventList", "Event150", "", path), "description 150");
+    EXPECT_EQ(GetPrivateProfileString("EventList", "EVENT7", "", path), "description 7");
+    for (int n : {1, 2, 3, 299, 300, 100, 101}) {
+        EXPECT_EQ(GetPrivateProfileString("eventlist", QString("event%1").arg(n), "", path),
+                  QString("description %1").arg(n));
+    }
+    EXPECT_EQ(GetPrivateProfileString("EventList", "Event301", "none", path), "none");
+
+    // A changed value, a removed key and a new key in the large section.
+    EXPECT_TRUE(WritePrivateProfileString("EventList", QStringLiteral("Event42"), QStringLiteral("changed, and longer"),
+                                          path));
+    EXPECT_EQ(GetPrivateProfileString("EventList", "Event42", "", path), "changed, and longer");
+    EXPECT_EQ(GetPrivateProfileString("EventList", "Event43", "", path), "description 43");
+    EXPECT_EQ(GetPrivateProfileString("Event1", "Program", "", path), "zv.exe");
+    EXPECT_TRUE(WritePrivateProfileString("EventList", QStringLiteral("Event7"), std::nullopt, path));
+    EXPECT_EQ(GetPrivateProfileString("EventList", "Event7", "gone", path), "gone");
+    EXPECT_TRUE(WritePrivateProfileString("EventList", QStringLiteral("Event301"), QStringLiteral("new"), path));
+    const QByteArray after = readBytes(path);
+    EXPECT_FALSE(after.contains("Event7="));
+    EXPECT_FALSE(after.contains("event7="));
+    EXPECT_TRUE(after.contains("Event300=description 300\n; the end\nEvent301=new\n[Event1]\n"));
+    clearProfileCache();
+    EXPECT_EQ(GetPrivateProfileString("EventList", "Event301", "", path), "new");
+    EXPECT_EQ(GetPrivateProfileString("EventList", "Event42", "", path), "changed, and longer");
+}
+
+// Files of several megabytes are held in memory of their own; reading and writing them is no different.
+TEST_F(ProfileFixture, LargeFileReadsAndWritesAsAnyOther)
+{
+    QByteArray file = "\xEF\xBB\xBF; schedule\r\n[Globals]\r\nMaxEventID=20000\r\n";
+    for (int n = 1; n <= 20000; ++n) {
+        file += "[Event" + QByteArray::number(n) + "]\r\nProgram=C:\\ZENTROVA\\ZV.EXE\r\nCommandLine=START(" +
+                QByteArray(200, 'M') + ")\r\nLastRun=0\r\n";
+    }
+    ASSERT_GT(file.size(), 4 * 1024 * 1024);
+    writeBytes(path, file);
+
+    EXPECT_EQ(GetPrivateProfileString("Event19999", "LastRun", "", path), "0");
+    EXPECT_TRUE(WritePrivateProfileString("Event10000", QStringLiteral("LastRun"), QStringLiteral("12/16/2026"), path));
+    EXPECT_TRUE(WritePrivateProfileString("Event20000", std::nullopt, std::nullopt, path));
+    EXPECT_EQ(GetPrivateProfileString("Event10000", "LastRun", "", path), "12/16/2026");
+    EXPECT_EQ(GetPrivateProfileString("Event20000", "LastRun", "gone", path), "gone");
+    EXPECT_EQ(GetPrivateProfileString("Event19999", "Program", "", path), "C:\\ZENTROVA\\ZV.EXE");
+
+    QByteArray expected = file;
+    expected.replace("[Event10000]\r\nProgram=C:\\ZENTROVA\\ZV.EXE\r\nCommandLine=START(" + QByteArray(200, 'M') +
+                         ")\r\nLastRun=0\r\n",
+                     "[Event10000]\r\nProgram=C:\\ZENTROVA\\ZV.EXE\r\nCommandLine=START(" + QByteArray(200, 'M') +
+                         ")\r\nLastRun=12/16/2026\r\n");
+    expected.truncate(expected.indexOf("[Event20000]"));
+    EXPECT_TRUE(readBytes(path) == expected);
+}
+
 TEST_F(ProfileFixture, ChangesByAnotherProgramAreSeenAtTheNextRead)
 {
     writeBytes(path, "[S]\nK=1\n");
