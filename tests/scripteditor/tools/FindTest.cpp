@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -203,6 +205,27 @@ TEST_F(FindTest, TheDocumentIsSearchedAsItIsNowAfterAnEdit)
     host.select(0, 0);
     tools.findNext();
     expectSelection(3, 6);
+}
+
+TEST_F(FindTest, EnterFindsAndEscCancels)
+{
+    auto press = [](QWidget* target, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+    };
+    host.setText(QStringLiteral("one two"));
+    find1* f = openFind();
+    f->Text1->setText(QStringLiteral("two"));
+    press(f->Text1, Qt::Key_Return);
+    expectSelection(4, 7);
+    EXPECT_FALSE(f->isVisible());
+
+    openFind();
+    f->Text1->setText(QStringLiteral("one"));
+    press(f->Text1, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(tools.searchText(), QStringLiteral("two"));
+    expectSelection(4, 7);
 }
 
 TEST_F(FindTest, AnEmptySearchTextFindsNothing)
