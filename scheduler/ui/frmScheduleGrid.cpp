@@ -8,17 +8,17 @@
 #include "Tick.h"
 #include "Traced.h"
 #include "Twips.h"
-#include "frmScheduleEvent.h"
 #include "WindowsFolder.h"
+#include "frmScheduleEvent.h"
 #include "modFAILSAFE.h"
 
 #include <QCloseEvent>
 #include <QFont>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -148,10 +148,10 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
     placeTwips(EventList, EventListRect.left, EventListRect.top, EventListRect.width, EventListRect.height);
     placeTwips(NewEventButton, NewEventButtonRect.left, NewEventButtonRect.top, NewEventButtonRect.width,
                NewEventButtonRect.height);
-    placeTwips(ModifyEventButton, ModifyEventButtonRect.left, ModifyEventButtonRect.top,
-               ModifyEventButtonRect.width, ModifyEventButtonRect.height);
-    placeTwips(DeleteEventButton, DeleteEventButtonRect.left, DeleteEventButtonRect.top,
-               DeleteEventButtonRect.width, DeleteEventButtonRect.height);
+    placeTwips(ModifyEventButton, ModifyEventButtonRect.left, ModifyEventButtonRect.top, ModifyEventButtonRect.width,
+               ModifyEventButtonRect.height);
+    placeTwips(DeleteEventButton, DeleteEventButtonRect.left, DeleteEventButtonRect.top, DeleteEventButtonRect.width,
+               DeleteEventButtonRect.height);
     placeTwips(StartupLabel, StartupLabelRect.left, StartupLabelRect.top, StartupLabelRect.width,
                StartupLabelRect.height);
     move(twipsToPixels(FormRect.left), twipsToPixels(FormRect.top));
@@ -324,7 +324,8 @@ bool frmScheduleGrid::Form_Unload()
     if (EventList->count() == 0) {
         return true;
     }
-    const MsgAnswer answer = msgBox(CloseQuestion, QStringLiteral("Confirm"), MsgIcon::Question, MsgButtons::YesNo, this);
+    const MsgAnswer answer =
+        msgBox(CloseQuestion, QStringLiteral("Confirm"), MsgIcon::Question, MsgButtons::YesNo, this);
     if (answer == MsgAnswer::Yes) {
         // Keeps running: the tick goes on while minimised.
         showMinimized();

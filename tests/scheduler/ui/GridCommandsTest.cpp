@@ -256,7 +256,7 @@ struct FailedNewCase
 {
     const char* name;
     const char* maxEventID;
-    QList<int> errors;  // the load's failures, then the command's
+    QList<int> errors; // the load's failures, then the command's
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -279,8 +279,7 @@ TEST_P(FailedNew, OpensNoEditorAndLeavesTheTimerOff)
     expectedErrors = GetParam().errors;
     EXPECT_EQ(editorsOpened, 0);
     EXPECT_FALSE(grid->TickTimer->isActive());
-    EXPECT_EQ(stored(QStringLiteral("Globals"), QStringLiteral("MaxEventID")),
-              QLatin1String(GetParam().maxEventID));
+    EXPECT_EQ(stored(QStringLiteral("Globals"), QStringLiteral("MaxEventID")), QLatin1String(GetParam().maxEventID));
 }
 
 INSTANTIATE_TEST_SUITE_P(Command, FailedNew,

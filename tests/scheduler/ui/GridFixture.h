@@ -138,8 +138,7 @@ protected:
 
     std::unique_ptr<frmScheduleGrid> makeGrid(const QString& commandLine = QString())
     {
-        return std::make_unique<frmScheduleGrid>(
-            GridStartup{commandLine, dir.filePath(QStringLiteral("zvcron"))});
+        return std::make_unique<frmScheduleGrid>(GridStartup{commandLine, dir.filePath(QStringLiteral("zvcron"))});
     }
 
     static std::vector<int> itemData(const frmScheduleGrid& grid)

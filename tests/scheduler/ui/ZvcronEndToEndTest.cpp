@@ -124,8 +124,7 @@ TEST(ZvcronEndToEnd, StartsTheEventDueThisMinuteOnceAndRecordsTheRun)
     clearProfileCache();
     const QString lastRun =
         GetPrivateProfileString(QStringLiteral("Event1"), QStringLiteral("LastRun"), QString(), scheduleFile);
-    const QDateTime lastRunValue =
-        QLocale::c().toDateTime(lastRun, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+    const QDateTime lastRunValue = QLocale::c().toDateTime(lastRun, QStringLiteral("M/d/yyyy h:mm:ss AP"));
     ASSERT_TRUE(lastRunValue.isValid()) << lastRun.toStdString();
     EXPECT_GE(lastRunValue.toSecsSinceEpoch(), started.toSecsSinceEpoch());
     EXPECT_LE(lastRunValue.toSecsSinceEpoch(), finished.toSecsSinceEpoch());

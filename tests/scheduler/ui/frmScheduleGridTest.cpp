@@ -75,21 +75,22 @@ TEST_P(DesignModeTest, OnlyTheExactSwitchTurnsTheTrapOff)
     EXPECT_EQ(trapOff(), GetParam().trapOff);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switch, DesignModeTest,
-    ::testing::Values(DesignModeCase{"slash_form", "/DESIGNMODE", true},
-                      DesignModeCase{"among_other_words", "one DESIGNMODE two", true},
-                      DesignModeCase{"inside_a_word", "xDESIGNMODEx", true},
-                      DesignModeCase{"lower_case", "designmode", false},
-                      DesignModeCase{"mixed_case", "/DesignMode", false},
-                      DesignModeCase{"no_command_line", "", false}),
-    [](const ::testing::TestParamInfo<DesignModeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Switch, DesignModeTest,
+                         ::testing::Values(DesignModeCase{"slash_form", "/DESIGNMODE", true},
+                                           DesignModeCase{"among_other_words", "one DESIGNMODE two", true},
+                                           DesignModeCase{"inside_a_word", "xDESIGNMODEx", true},
+                                           DesignModeCase{"lower_case", "designmode", false},
+                                           DesignModeCase{"mixed_case", "/DesignMode", false},
+                                           DesignModeCase{"no_command_line", "", false}),
+                         [](const ::testing::TestParamInfo<DesignModeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct DeleteCase
 {
     const char* name;
-    std::vector<int> listed;  // MaxEventID is the highest of them
-    int selectedRow;          // -1: nothing selected
+    std::vector<int> listed; // MaxEventID is the highest of them
+    int selectedRow;         // -1: nothing selected
     std::vector<int> remaining;
     std::optional<int> deleted;
 };
@@ -147,20 +148,19 @@ TEST_P(DeleteTest, DeletesTheSelectedEventFromFileListAndTable)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Command, DeleteTest,
-    ::testing::Values(DeleteCase{"the_only_event", {1}, 0, {}, 1},
-                      // The item data names the event, not the position.
-                      DeleteCase{"second_of_two_with_a_gap", {3, 7}, 1, {3}, 7},
-                      DeleteCase{"first_of_two", {3, 7}, 0, {7}, 3},
-                      DeleteCase{"nothing_selected", {3, 7}, -1, {3, 7}, std::nullopt}),
-    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Command, DeleteTest,
+                         ::testing::Values(DeleteCase{"the_only_event", {1}, 0, {}, 1},
+                                           // The item data names the event, not the position.
+                                           DeleteCase{"second_of_two_with_a_gap", {3, 7}, 1, {3}, 7},
+                                           DeleteCase{"first_of_two", {3, 7}, 0, {7}, 3},
+                                           DeleteCase{"nothing_selected", {3, 7}, -1, {3, 7}, std::nullopt}),
+                         [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
 struct ResizeCase
 {
     const char* name;
-    int widthTwips, heightTwips;    // asked for (outer)
-    int expectWidth, expectHeight;  // kept (outer)
+    int widthTwips, heightTwips;   // asked for (outer)
+    int expectWidth, expectHeight; // kept (outer)
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -183,7 +183,8 @@ TEST_P(ResizeTest, SnapsToTheSmallestSizeAndLaysTheControlsOut)
     resizeOuter(*grid, c.widthTwips, c.heightTwips);
     ASSERT_TRUE(waitFor([&] {
         return grid->outerWidthTwips() == c.expectWidth && grid->outerHeightTwips() == c.expectHeight;
-    })) << grid->outerWidthTwips() << " x " << grid->outerHeightTwips();
+    })) << grid->outerWidthTwips()
+        << " x " << grid->outerHeightTwips();
     // Settled: no further pass changes it.
     waitFor([] { return false; }, 100);
     EXPECT_EQ(grid->outerWidthTwips(), c.expectWidth);
@@ -200,25 +201,23 @@ TEST_P(ResizeTest, SnapsToTheSmallestSizeAndLaysTheControlsOut)
               QRect(twipsToPixels(612), twipsToPixels(labelTop), twipsToPixels(6132), twipsToPixels(228)));
     EXPECT_EQ(grid->NewEventButton->geometry(),
               QRect(twipsToPixels(newLeft), twipsToPixels(rowTop), twipsToPixels(1812), twipsToPixels(444)));
-    EXPECT_EQ(grid->ModifyEventButton->geometry(), QRect(twipsToPixels(newLeft + 1952), twipsToPixels(rowTop),
-                                                         twipsToPixels(1812), twipsToPixels(444)));
-    EXPECT_EQ(grid->DeleteEventButton->geometry(), QRect(twipsToPixels(newLeft + 3904), twipsToPixels(rowTop),
-                                                         twipsToPixels(1812), twipsToPixels(444)));
+    EXPECT_EQ(grid->ModifyEventButton->geometry(),
+              QRect(twipsToPixels(newLeft + 1952), twipsToPixels(rowTop), twipsToPixels(1812), twipsToPixels(444)));
+    EXPECT_EQ(grid->DeleteEventButton->geometry(),
+              QRect(twipsToPixels(newLeft + 3904), twipsToPixels(rowTop), twipsToPixels(1812), twipsToPixels(444)));
     EXPECT_EQ(grid->EventList->geometry(), QRect(twipsToPixels(192), twipsToPixels(360),
-                                                 twipsToPixels(clientWidth - 384),
-                                                 twipsToPixels(rowTop - 120 - 360)));
+                                                 twipsToPixels(clientWidth - 384), twipsToPixels(rowTop - 120 - 360)));
     EXPECT_EQ(grid->ScheduledLabel->geometry(),
               QRect(twipsToPixels(216), twipsToPixels(108), twipsToPixels(5136), twipsToPixels(192)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, ResizeTest,
-    ::testing::Values(ResizeCase{"too_small_both_ways", 3000, 1200, 6000, 2460},
-                      ResizeCase{"too_low", 7500, 1500, 7500, 2460},
-                      ResizeCase{"too_narrow", 4500, 3600, 6000, 3600},
-                      ResizeCase{"exactly_the_minimum", 6000, 2460, 6000, 2460},
-                      ResizeCase{"larger_than_designed", 9000, 4500, 9000, 4500}),
-    [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, ResizeTest,
+                         ::testing::Values(ResizeCase{"too_small_both_ways", 3000, 1200, 6000, 2460},
+                                           ResizeCase{"too_low", 7500, 1500, 7500, 2460},
+                                           ResizeCase{"too_narrow", 4500, 3600, 6000, 3600},
+                                           ResizeCase{"exactly_the_minimum", 6000, 2460, 6000, 2460},
+                                           ResizeCase{"larger_than_designed", 9000, 4500, 9000, 4500}),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 
 // A resize pass lays the controls out again unless the window is minimised. The platform ignores size
 // changes of a minimised window, so the pass is sent directly after a control has been moved away.
@@ -250,7 +249,7 @@ struct CloseCase
 {
     const char* name;
     bool withEvent;
-    std::optional<MsgAnswer> answer;  // none: no question expected
+    std::optional<MsgAnswer> answer; // none: no question expected
     bool closes;
 };
 
@@ -301,12 +300,11 @@ TEST_P(CloseTest, AsksWhileEventsAreListed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, CloseTest,
-    ::testing::Values(CloseCase{"yes_minimises_and_keeps_running", true, MsgAnswer::Yes, false},
-                      CloseCase{"no_ends", true, MsgAnswer::No, true},
-                      CloseCase{"empty_list_ends_without_asking", false, std::nullopt, true}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, CloseTest,
+                         ::testing::Values(CloseCase{"yes_minimises_and_keeps_running", true, MsgAnswer::Yes, false},
+                                           CloseCase{"no_ends", true, MsgAnswer::No, true},
+                                           CloseCase{"empty_list_ends_without_asking", false, std::nullopt, true}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GridTest, TickRefreshesTheCaptionAndLeavesTheTimerRunning)
 {
