@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QTextOption>
 
 namespace {
 
@@ -32,6 +31,24 @@ public:
 };
 
 StandardPrintDialog standardPrintDialog;
+
+// Tabs (the call tree of an error report is indented with them) move on to the next multiple of eight
+// characters, as on a line printer.
+QString withTabsExpanded(const QString& line)
+{
+    if (!line.contains(QLatin1Char('\t'))) {
+        return line;
+    }
+    QString out;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\t')) {
+            out += QString(8 - out.size() % 8, QLatin1Char(' '));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 PrintDialogSeam* installedSeam = nullptr;
 
 // Prints lines one under the other from the top of the printable area, starting a new page when the
@@ -63,10 +80,7 @@ public:
             y_ = 0;
         }
         if (!line.isEmpty()) {
-            QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-            option.setWrapMode(QTextOption::NoWrap);
-            option.setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * 8);
-            painter_.drawText(QRectF(x, y_, pageWidth() - x, metrics.height()), line, option);
+            painter_.drawText(QPointF(x, y_ + metrics.ascent()), withTabsExpanded(line));
         }
         y_ += metrics.lineSpacing();
     }

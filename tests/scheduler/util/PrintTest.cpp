@@ -188,6 +188,21 @@ TEST_F(PrintStringTest, TitleCentredHeaderTextIndentedFooterLast)
     EXPECT_EQ(words.size(), 7u);
 }
 
+TEST_F(PrintStringTest, TabsMoveOnToTheNextEighthColumn)
+{
+    PdfPrintDialog dialog(pdf);
+    PrintString(nullptr, "a\r\n\tb\r\n\t\tc");
+    const auto words = wordsOf(pdf);
+    const Word* a = find(words, "a");
+    const Word* b = find(words, "b");
+    const Word* c = find(words, "c");
+    ASSERT_TRUE(a && b && c);
+    const double left = dialog.printableArea.left();
+    // Five blanks of indent before each; the tabs then reach columns 8 and 16.
+    EXPECT_NEAR((b->xMin - left) / (a->xMin - left), 8.0 / 5.0, 0.06);
+    EXPECT_NEAR((c->xMin - left) / (a->xMin - left), 16.0 / 5.0, 0.1);
+}
+
 TEST_F(PrintStringTest, EmptyTextPrintsTheFramingLinesAndOneEmptyLine)
 {
     PdfPrintDialog dialog(pdf);
