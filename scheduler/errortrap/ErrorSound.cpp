@@ -48,7 +48,8 @@ QString findSoundPlayer()
 
 void playErrorSound()
 {
-    const QString systemHand = GetProfileString(QStringLiteral("sounds"), QStringLiteral("SystemHand"), QString()).left(255);
+    const QString systemHand =
+        GetProfileString(QStringLiteral("sounds"), QStringLiteral("SystemHand"), QString()).left(255);
     // Look for a player only when there is a file to play.
     QString player;
     if (!systemHand.trimmed().isEmpty()) {

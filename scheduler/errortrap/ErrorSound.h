@@ -11,8 +11,8 @@ enum class ErrorSoundAction { Beep, Silence, Play };
 struct ErrorSoundChoice
 {
     ErrorSoundAction action = ErrorSoundAction::Beep;
-    QString file;    // the sound file for Play
-    QString player;  // the player program for Play
+    QString file;   // the sound file for Play
+    QString player; // the player program for Play
 };
 
 // What to do for a SystemHand value. A file name without a folder is looked for in windowsDir.

@@ -60,12 +60,12 @@ QByteArray readProcFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         return QByteArray();
     }
-    return file.readAll();  // /proc files report no size; read to the end
+    return file.readAll(); // /proc files report no size; read to the end
 }
 
 std::optional<qint64> meminfoBytes(const QByteArray& meminfo, const QByteArray& name)
 {
-    const QString value = procValue(meminfo, name);  // "16318712 kB"
+    const QString value = procValue(meminfo, name); // "16318712 kB"
     bool ok = false;
     const qint64 kb = value.section(QLatin1Char(' '), 0, 0).toLongLong(&ok);
     if (!ok) {
@@ -112,7 +112,8 @@ bool blockDeviceRemovable(const QString& device)
 
 DriveFacts::Kind driveKind(const QStorageInfo& volume)
 {
-    static const QStringList remote = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs", "afs", "ceph", "9p", "davfs", "fuse.davfs2"};
+    static const QStringList remote = {"nfs",        "nfs4", "cifs", "smb3", "smbfs", "sshfs",
+                                       "fuse.sshfs", "afs",  "ceph", "9p",   "davfs", "fuse.davfs2"};
     static const QStringList cdrom = {"iso9660", "udf"};
     static const QStringList ramDisk = {"tmpfs", "ramfs", "devtmpfs"};
     const QString type = QString::fromUtf8(volume.fileSystemType());
@@ -173,7 +174,8 @@ SystemFacts gatherSystemFacts()
         f.projectVersion = unknownText;
     } else {
         const QVersionNumber number = QVersionNumber::fromString(version);
-        f.projectVersion = QStringLiteral("%1.%2.%3").arg(number.majorVersion()).arg(number.minorVersion()).arg(number.microVersion());
+        f.projectVersion =
+            QStringLiteral("%1.%2.%3").arg(number.majorVersion()).arg(number.minorVersion()).arg(number.microVersion());
     }
     f.previousInstance = otherInstanceRunning();
     f.exeName = exe;
@@ -246,7 +248,8 @@ SystemFacts gatherSystemFacts()
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         bool mouse = false;
         for (const QInputDevice* device : QInputDevice::devices()) {
-            if (device->type() == QInputDevice::DeviceType::Mouse || device->type() == QInputDevice::DeviceType::TouchPad) {
+            if (device->type() == QInputDevice::DeviceType::Mouse ||
+                device->type() == QInputDevice::DeviceType::TouchPad) {
                 mouse = true;
             }
         }

@@ -35,11 +35,16 @@ QString numberOr(const std::optional<int>& number)
 QString driveKindText(DriveFacts::Kind kind)
 {
     switch (kind) {
-    case DriveFacts::Removable: return QStringLiteral("removable ()");
-    case DriveFacts::Fixed: return QStringLiteral("fixed (local)");
-    case DriveFacts::Remote: return QStringLiteral("remote (network)");
-    case DriveFacts::CdRom: return QStringLiteral("CD-ROM");
-    case DriveFacts::Other: break;
+    case DriveFacts::Removable:
+        return QStringLiteral("removable ()");
+    case DriveFacts::Fixed:
+        return QStringLiteral("fixed (local)");
+    case DriveFacts::Remote:
+        return QStringLiteral("remote (network)");
+    case DriveFacts::CdRom:
+        return QStringLiteral("CD-ROM");
+    case DriveFacts::Other:
+        break;
     }
     return QString();
 }
@@ -74,12 +79,13 @@ QStringList systemReportLines(const QStringList& callList, const SystemFacts& f)
     lines << item(QStringLiteral("Title"), f.title);
     lines << item(QStringLiteral("Path"), f.path);
     lines << item(QStringLiteral("Project version"), f.projectVersion);
-    lines << item(QStringLiteral("Previous instance"), f.previousInstance ? QStringLiteral("True") : QStringLiteral("False"));
+    lines << item(QStringLiteral("Previous instance"),
+                  f.previousInstance ? QStringLiteral("True") : QStringLiteral("False"));
     lines << item(QStringLiteral("Help file"), f.helpFile);
     lines << item(QStringLiteral("EXE name"), f.exeName.toUpper());
     if (f.exeTime && f.engineConfigTime) {
-        lines << item(QStringLiteral("EXE time stamp"), generalDateText(*f.exeTime) + QStringLiteral("  ZV_ENG.CFG: ")
-                                                            + generalDateText(*f.engineConfigTime));
+        lines << item(QStringLiteral("EXE time stamp"), generalDateText(*f.exeTime) + QStringLiteral("  ZV_ENG.CFG: ") +
+                                                            generalDateText(*f.engineConfigTime));
     } else {
         lines << PadLabel(QStringLiteral("EXE time stamp"));
     }
@@ -100,8 +106,10 @@ QStringList systemReportLines(const QStringList& callList, const SystemFacts& f)
     lines << item(QStringLiteral("Current path"), f.currentPath);
 
     lines << QStringLiteral("Fonts");
-    lines << item(QStringLiteral("TrueType enabled"), leadingNumber(f.trueTypeEnable) > 0 ? QStringLiteral("YES") : QStringLiteral("NO"));
-    lines << item(QStringLiteral("TrueType only"), leadingNumber(f.trueTypeOnly) > 0 ? QStringLiteral("YES") : QStringLiteral("NO"));
+    lines << item(QStringLiteral("TrueType enabled"),
+                  leadingNumber(f.trueTypeEnable) > 0 ? QStringLiteral("YES") : QStringLiteral("NO"));
+    lines << item(QStringLiteral("TrueType only"),
+                  leadingNumber(f.trueTypeOnly) > 0 ? QStringLiteral("YES") : QStringLiteral("NO"));
     lines << item(QStringLiteral("Default"), f.defaultFont.toUpper());
 
     lines << QStringLiteral("Memory");
@@ -109,7 +117,8 @@ QStringList systemReportLines(const QStringList& callList, const SystemFacts& f)
     lines << item(QStringLiteral("Total Memory Free"), bytesText(f.freeMemory));
     if (f.totalMemory && f.freeMemory && *f.totalMemory > 0) {
         // The free share, as the label says.
-        lines << item(QStringLiteral("Pct. Memory Free"), QString::number(*f.freeMemory * 100 / *f.totalMemory) + QStringLiteral("%"));
+        lines << item(QStringLiteral("Pct. Memory Free"),
+                      QString::number(*f.freeMemory * 100 / *f.totalMemory) + QStringLiteral("%"));
     } else {
         lines << item(QStringLiteral("Pct. Memory Free"), unknownText);
     }
@@ -140,7 +149,9 @@ QStringList systemReportLines(const QStringList& callList, const SystemFacts& f)
     lines << item(QStringLiteral("Description"), f.displayDescription);
     lines << item(QStringLiteral("Mfrs. version #"), numberOr(f.displayDriverVersion));
     lines << item(QStringLiteral("Colors"), numberOr(f.colors));
-    lines << item(QStringLiteral("Screen size"), f.screenSize ? QStringLiteral("%1 X %2").arg(f.screenSize->width()).arg(f.screenSize->height()) : unknownText);
+    lines << item(QStringLiteral("Screen size"),
+                  f.screenSize ? QStringLiteral("%1 X %2").arg(f.screenSize->width()).arg(f.screenSize->height())
+                               : unknownText);
 
     lines << QStringLiteral("Mouse");
     lines << item(QStringLiteral("Mouse present"), yesNo(f.mousePresent));
@@ -169,8 +180,8 @@ QStringList systemReportLines(const QStringList& callList, const SystemFacts& f)
         }
         lines << QStringLiteral("   Drive ") + drive.root + QStringLiteral(": is ") + driveKindText(drive.kind);
         if (drive.kind == DriveFacts::Fixed || drive.kind == DriveFacts::Remote) {
-            lines << PadLabel(QStringLiteral("   Free Space")) + pfFormatNumber(double(drive.freeBytes), NumberForm::Grouped)
-                         + QStringLiteral(" bytes");
+            lines << PadLabel(QStringLiteral("   Free Space")) +
+                         pfFormatNumber(double(drive.freeBytes), NumberForm::Grouped) + QStringLiteral(" bytes");
         }
     }
 

@@ -26,10 +26,10 @@ QString generalDateText(const QDateTime& when);
 struct DriveFacts
 {
     enum Kind { Removable, Fixed, Remote, CdRom, Other };
-    QString root;  // a mount point here, where Windows has a drive letter
+    QString root; // a mount point here, where Windows has a drive letter
     Kind kind = Other;
-    qint64 freeBytes = 0;  // available to this user
-    bool floppy = false;   // counted under "Floppies" instead of "Disks"
+    qint64 freeBytes = 0; // available to this user
+    bool floppy = false;  // counted under "Floppies" instead of "Disks"
 };
 
 // Everything the report shows. Profile values are as read (with "<unknown>" for a missing one); the report
@@ -69,7 +69,7 @@ struct SystemFacts
     QString printer;
     QString serialDriver;
     QString serialDriverVersion;
-    QStringList comPorts;  // COM1 to COM4
+    QStringList comPorts; // COM1 to COM4
     QString networkDriver;
     QString networkVersion;
     QString networkDescription;
@@ -77,7 +77,7 @@ struct SystemFacts
     QString displayVersion;
     QString displayDescription;
     std::optional<int> displayDriverVersion;
-    std::optional<int> colors;  // -1 for more than 256 colours
+    std::optional<int> colors; // -1 for more than 256 colours
     std::optional<QSize> screenSize;
     std::optional<bool> mousePresent;
     QString mouseDriver;
@@ -102,6 +102,6 @@ struct MemoryStatus
     bool known = false;
     qint64 totalBytes = 0;
     qint64 availableBytes = 0;
-    int loadPercent = 0;  // share in use
+    int loadPercent = 0; // share in use
 };
 MemoryStatus memoryStatus();

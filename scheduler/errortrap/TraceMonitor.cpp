@@ -51,10 +51,18 @@ QByteArray escapeMonitorText(const QString& text)
     escaped.reserve(utf8.size());
     for (char c : utf8) {
         switch (c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\n': escaped += "\\n"; break;
-        default: escaped += c; break;
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        default:
+            escaped += c;
+            break;
         }
     }
     return escaped;

@@ -109,14 +109,15 @@ QLabel* plainLabel(QWidget* parent, const Place& p, const QString& text)
 
 QString supportNotice()
 {
-    return QStringLiteral("Please copy this error message to the clipboard and send it by e-mail to ") + QStringLiteral(ZV_SUPPORT_ADDRESS)
-           + QStringLiteral(". If a Mission was running at the time, please attach a copy of the Mission file. "
-                            "All errors are also recorded in ZVERROR.LOG. Once we hear of the problem we will fix it.");
+    return QStringLiteral("Please copy this error message to the clipboard and send it by e-mail to ") +
+           QStringLiteral(ZV_SUPPORT_ADDRESS) +
+           QStringLiteral(". If a Mission was running at the time, please attach a copy of the Mission file. "
+                          "All errors are also recorded in ZVERROR.LOG. Once we hear of the problem we will fix it.");
 }
 
 frmFAILSAFE::frmFAILSAFE(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setModal(true);
     setFixedSize(twipsToPixels(formSize.width), twipsToPixels(formSize.height));

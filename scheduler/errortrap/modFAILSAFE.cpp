@@ -44,12 +44,12 @@ struct State
 {
     bool trapOff = false;
     bool started = false;
-    QStringList traceStack;  // slots 0 to 1000 once started; slot 0 unused
+    QStringList traceStack; // slots 0 to 1000 once started; slot 0 unused
     int traceDepth = 0;
     bool errorWindowBusy = false;
     int userChoice = 0;
     bool endRequested = false;
-    bool devEnvironment = false;  // there is no development environment in this build
+    bool devEnvironment = false; // there is no development environment in this build
     bool silentRun = false;
     bool displayMode = false;
     QString logFile;
@@ -57,8 +57,8 @@ struct State
     QString decimalSeparator;
     QString thousandsSeparator;
 
-    int waits = 0;         // waits for the report window (or a monitor hold) now on the stack
-    bool holding = false;  // the trace monitor holds the program
+    int waits = 0;        // waits for the report window (or a monitor hold) now on the stack
+    bool holding = false; // the trace monitor holds the program
 
     TraceMonitorLink monitor;
     bool monitorActive = false;
@@ -132,12 +132,14 @@ QString bannerStamp()
 
 QString startBanner()
 {
-    return QStringLiteral("Start QS/FAILSAFE client v") + clientVersion + QStringLiteral(" data capture - ") + bannerStamp();
+    return QStringLiteral("Start QS/FAILSAFE client v") + clientVersion + QStringLiteral(" data capture - ") +
+           bannerStamp();
 }
 
 QString stopBanner()
 {
-    return QStringLiteral("Stop QS/FAILSAFE client v") + clientVersion + QStringLiteral(" data capture - ") + bannerStamp();
+    return QStringLiteral("Stop QS/FAILSAFE client v") + clientVersion + QStringLiteral(" data capture - ") +
+           bannerStamp();
 }
 
 // Blanks only, as the trace entries are built with blanks and TABs that mean different things.
@@ -237,11 +239,11 @@ QString traceLine(int depth, const QString& arrow, const QString& text)
 {
     State& s = st();
     const MemoryStatus memory = memoryStatus();
-    return s.monitorPrefix + QLatin1Char('[') + QStringLiteral("%1").arg(s.traceEventCount, 5, 10, QLatin1Char('0'))
-           + QStringLiteral("] [") + pfFormatNumber(double(s.traceTimes.at(depth)) / 1000000.0, NumberForm::TimeStamp)
-           + QStringLiteral("] ") + arrow + text + QStringLiteral(" [res =") + QLatin1Char(' ')
-           + QString::number(memory.loadPercent) + QStringLiteral("%, mem = ")
-           + pfFormatNumber(double(memory.availableBytes), NumberForm::Grouped) + QLatin1Char(']');
+    return s.monitorPrefix + QLatin1Char('[') + QStringLiteral("%1").arg(s.traceEventCount, 5, 10, QLatin1Char('0')) +
+           QStringLiteral("] [") + pfFormatNumber(double(s.traceTimes.at(depth)) / 1000000.0, NumberForm::TimeStamp) +
+           QStringLiteral("] ") + arrow + text + QStringLiteral(" [res =") + QLatin1Char(' ') +
+           QString::number(memory.loadPercent) + QStringLiteral("%, mem = ") +
+           pfFormatNumber(double(memory.availableBytes), NumberForm::Grouped) + QLatin1Char(']');
 }
 
 // The monitor may ask the program to hold between two procedure entries: its windows are disabled and the
@@ -285,8 +287,10 @@ void readSeparators()
         return;
     }
     s.separatorsRead = true;
-    s.thousandsSeparator = GetProfileString(QStringLiteral("INTL"), QStringLiteral("sThousand"), QStringLiteral(",")).left(1);
-    s.decimalSeparator = GetProfileString(QStringLiteral("INTL"), QStringLiteral("sDecimal"), QStringLiteral(".")).left(1);
+    s.thousandsSeparator =
+        GetProfileString(QStringLiteral("INTL"), QStringLiteral("sThousand"), QStringLiteral(",")).left(1);
+    s.decimalSeparator =
+        GetProfileString(QStringLiteral("INTL"), QStringLiteral("sDecimal"), QStringLiteral(".")).left(1);
 }
 
 void appendLogRecord(const frmFAILSAFE& window)
@@ -387,9 +391,14 @@ void fsSTART()
 
         const QString settings = findFileNoCase(WindowsDir(), QStringLiteral("zentrova.ini"));
         if (QFileInfo(settings).isFile()) {
-            s.silentRun = leadingNumber(GetPrivateProfileString(QStringLiteral("ErrorReporting"), QStringLiteral("SilentRun"), QString(), settings)) > 0;
-            s.displayMode = leadingNumber(GetPrivateProfileString(QStringLiteral("ErrorReporting"), QStringLiteral("DisplayMode"), QString(), settings)) > 0;
-            const QString log = GetPrivateProfileString(QStringLiteral("LogFile"), QStringLiteral("LogFile"), QString(), settings).left(127);
+            s.silentRun = leadingNumber(GetPrivateProfileString(QStringLiteral("ErrorReporting"),
+                                                                QStringLiteral("SilentRun"), QString(), settings)) > 0;
+            s.displayMode =
+                leadingNumber(GetPrivateProfileString(QStringLiteral("ErrorReporting"), QStringLiteral("DisplayMode"),
+                                                      QString(), settings)) > 0;
+            const QString log =
+                GetPrivateProfileString(QStringLiteral("LogFile"), QStringLiteral("LogFile"), QString(), settings)
+                    .left(127);
             if (!log.isEmpty()) {
                 // A bare file name lives in the program's folder.
                 s.logFile = log.contains(QLatin1Char('/')) ? log : programFolder() + QLatin1Char('/') + log;
@@ -430,8 +439,8 @@ void fsPUSH(const QString& module, const QString& procedure, const QString& argu
         ++s.traceEventCount;
         const int depth = s.traceDepth;
         if (depth <= maxLevels && depth < s.traceStack.size()) {
-            const QString text = QString(depth - 1, QLatin1Char('\t')) + module + QStringLiteral(" : ") + procedure
-                                 + QStringLiteral(" : ") + arguments;
+            const QString text = QString(depth - 1, QLatin1Char('\t')) + module + QStringLiteral(" : ") + procedure +
+                                 QStringLiteral(" : ") + arguments;
             s.traceStack[depth] = text;
             if (s.monitorActive) {
                 s.traceTimes[depth] = monitorClock() - s.traceTimes.value(0) - s.pushCost;
@@ -463,8 +472,8 @@ void fsPOP(const QString& module, const QString& procedure, const QString& resul
             ++s.traceEventCount;
             return;
         }
-        if (depth < 1 || depth >= s.traceStack.size()
-            || !s.traceStack.at(depth).contains(module + QStringLiteral(" : ") + procedure)) {
+        if (depth < 1 || depth >= s.traceStack.size() ||
+            !s.traceStack.at(depth).contains(module + QStringLiteral(" : ") + procedure)) {
             return;
         }
         std::optional<qint64> calibrationBase;
@@ -475,8 +484,8 @@ void fsPOP(const QString& module, const QString& procedure, const QString& resul
         ++s.traceEventCount;
         if (s.monitorActive) {
             s.traceTimes[depth] = monitorClock() - s.traceTimes.value(0) - s.popCost;
-            const QString text = QString(depth - 1, QLatin1Char('\t')) + module + QStringLiteral(" : ") + procedure
-                                 + QStringLiteral(" : ") + result;
+            const QString text = QString(depth - 1, QLatin1Char('\t')) + module + QStringLiteral(" : ") + procedure +
+                                 QStringLiteral(" : ") + result;
             sendMonitorLine(traceLine(depth, QStringLiteral("<-"), text));
         }
         --s.traceDepth;
@@ -549,10 +558,10 @@ int fsERROR(int number, int line, const QString& description)
         }
         try {
             if (s.monitorActive) {
-                sendMonitorLine(s.monitorPrefix + QStringLiteral("ERROR") + QLatin1Char(' ') + QString::number(number)
-                                + QStringLiteral(" at") + QLatin1Char(' ') + module + QStringLiteral(" : ") + procedure
-                                + QLatin1Char(' ') + QStringLiteral(": Line") + window->ErrLine->text()
-                                + QStringLiteral(" : ") + description);
+                sendMonitorLine(s.monitorPrefix + QStringLiteral("ERROR") + QLatin1Char(' ') + QString::number(number) +
+                                QStringLiteral(" at") + QLatin1Char(' ') + module + QStringLiteral(" : ") + procedure +
+                                QLatin1Char(' ') + QStringLiteral(": Line") + window->ErrLine->text() +
+                                QStringLiteral(" : ") + description);
             }
         } catch (...) {
         }
@@ -560,9 +569,9 @@ int fsERROR(int number, int line, const QString& description)
             for (int depth = 1; depth <= s.traceDepth && depth <= maxLevels && depth < s.traceStack.size(); ++depth) {
                 window->nsCtrlCalls->addItem(s.traceStack.at(depth));
             }
-            window->nsCtrlCalls->addItem(QString(5, QLatin1Char(' ')) + QString(s.traceDepth, QLatin1Char('\t'))
-                                         + QStringLiteral("ERROR: ") + description.toUpper() + QStringLiteral(" NO: ")
-                                         + QString::number(number));
+            window->nsCtrlCalls->addItem(QString(5, QLatin1Char(' ')) + QString(s.traceDepth, QLatin1Char('\t')) +
+                                         QStringLiteral("ERROR: ") + description.toUpper() + QStringLiteral(" NO: ") +
+                                         QString::number(number));
             window->nsCtrlCalls->setCurrentRow(window->nsCtrlCalls->count() - 1);
         } catch (...) {
         }
@@ -601,24 +610,27 @@ int fsERROR(int number, int line, const QString& description)
 
 void pfErr(int number, const QString& procedure)
 {
-    Q_UNUSED(procedure);  // kept for a debugger; not shown
+    Q_UNUSED(procedure); // kept for a debugger; not shown
     const int line = 0;
     QString detail;
     if (number == 32766) {
-        detail = QStringLiteral("The program is too deeply nested. The error handler can only handle 1000 levels of recursion.");
+        detail = QStringLiteral(
+            "The program is too deeply nested. The error handler can only handle 1000 levels of recursion.");
     } else if (number == 32767) {
         detail = QStringLiteral("The error handler was not initialized before a call to 'fsPOP()' was made.");
     } else {
-        detail = RuntimeError::standardDescription(number) + QStringLiteral(" : ") + QString::number(line)
-                 + QStringLiteral(" : ") + QString::number(number);
+        detail = RuntimeError::standardDescription(number) + QStringLiteral(" : ") + QString::number(line) +
+                 QStringLiteral(" : ") + QString::number(number);
     }
     try {
-        msgBox(QStringLiteral("There has been an error in the internal error handler.") + QStringLiteral("\r\n") + detail,
+        msgBox(QStringLiteral("There has been an error in the internal error handler.") + QStringLiteral("\r\n") +
+                   detail,
                programBaseName() + QStringLiteral(" - Internal Error Handler"), MsgIcon::Critical, MsgButtons::Ok);
     } catch (...) {
         try {
-            msgBox(QStringLiteral("An internal error ") + QString::number(number)
-                       + QStringLiteral(" has occured in module FAILSAFE, proceure pfErr(), line ") + QString::number(line),
+            msgBox(QStringLiteral("An internal error ") + QString::number(number) +
+                       QStringLiteral(" has occured in module FAILSAFE, proceure pfErr(), line ") +
+                       QString::number(line),
                    programBaseName(), MsgIcon::None, MsgButtons::Ok);
         } catch (...) {
         }
@@ -638,8 +650,8 @@ QString pfFormatNumber(double value, NumberForm form)
         // Cut, not rounded; the small addend keeps 0.000001 (not exact in binary) from reading 0.000000.
         qint64 micros = qint64(std::floor((magnitude - whole) * 1000000.0 + 1e-6));
         micros = std::min<qint64>(micros, 999999);
-        return sign + QStringLiteral("%1").arg(seconds, 5, 10, QLatin1Char('0')) + s.decimalSeparator
-               + QStringLiteral("%1").arg(micros, 6, 10, QLatin1Char('0'));
+        return sign + QStringLiteral("%1").arg(seconds, 5, 10, QLatin1Char('0')) + s.decimalSeparator +
+               QStringLiteral("%1").arg(micros, 6, 10, QLatin1Char('0'));
     }
     QString digits = QString::number(std::floor(magnitude + 0.5), 'f', 0);
     const qsizetype length = digits.size();
@@ -655,13 +667,15 @@ QString pfFormatNumber(double value, NumberForm form)
 QString errorCategory(int n)
 {
     auto in = [n](int from, int to) { return n >= from && n <= to; };
-    auto oneOf = [n](std::initializer_list<int> numbers) { return std::find(numbers.begin(), numbers.end(), n) != numbers.end(); };
+    auto oneOf = [n](std::initializer_list<int> numbers) {
+        return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+    };
 
     if (in(3, 51)) {
         return QStringLiteral("General run-time");
     }
-    if (oneOf({3006, 3008, 3009, 3045, 3046, 3186, 3187, 3188, 3189, 3196, 3197, 3211, 3212, 3218, 3225, 3260, 3261})
-        || in(3050, 3052)) {
+    if (oneOf({3006, 3008, 3009, 3045, 3046, 3186, 3187, 3188, 3189, 3196, 3197, 3211, 3212, 3218, 3225, 3260, 3261}) ||
+        in(3050, 3052)) {
         return QStringLiteral("ODBC Network");
     }
     if (n == 70) {
@@ -700,10 +714,9 @@ QString errorCategory(int n)
     if (n == 457 || in(600, 646)) {
         return QStringLiteral("ODBC");
     }
-    if (oneOf({2055, 2390, 2442, 2443, 3393, 3394, 3414, 3415}) || in(2420, 2439) || in(2445, 2477)
-        || in(3000, 3037) || in(3039, 3071) || in(3073, 3342) || in(3344, 3346) || in(3349, 3356)
-        || in(3358, 3362) || in(3364, 3390) || in(3396, 3412) || in(3418, 3423) || in(3428, 3440)
-        || in(3442, 3444)) {
+    if (oneOf({2055, 2390, 2442, 2443, 3393, 3394, 3414, 3415}) || in(2420, 2439) || in(2445, 2477) || in(3000, 3037) ||
+        in(3039, 3071) || in(3073, 3342) || in(3344, 3346) || in(3349, 3356) || in(3358, 3362) || in(3364, 3390) ||
+        in(3396, 3412) || in(3418, 3423) || in(3428, 3440) || in(3442, 3444)) {
         return QStringLiteral("Data Access");
     }
     if (in(708, 785)) {

@@ -58,12 +58,13 @@ protected:
     // zentrova.ini with these settings and the log in the Windows folder.
     void writeSettings(bool silent, bool display)
     {
-        writeFile(QStringLiteral("zentrova.ini"), QStringLiteral("[ErrorReporting]\r\nSilentRun=%1\r\nDisplayMode=%2\r\n"
-                                                                 "[LogFile]\r\nLogFile=%3\r\n")
-                                                      .arg(silent ? 1 : 0)
-                                                      .arg(display ? 1 : 0)
-                                                      .arg(logPath())
-                                                      .toUtf8());
+        writeFile(QStringLiteral("zentrova.ini"),
+                  QStringLiteral("[ErrorReporting]\r\nSilentRun=%1\r\nDisplayMode=%2\r\n"
+                                 "[LogFile]\r\nLogFile=%3\r\n")
+                      .arg(silent ? 1 : 0)
+                      .arg(display ? 1 : 0)
+                      .arg(logPath())
+                      .toUtf8());
     }
 
     QString logPath() const { return windows.filePath(QStringLiteral("ZVERROR.LOG")); }

@@ -84,7 +84,8 @@ SystemFacts sampleFacts()
     f.processors = 4;
     f.printer = QStringLiteral("HP LaserJet,winspool,LPT1:");
     f.serialDriver = QStringLiteral("comm.drv");
-    f.comPorts = {QStringLiteral("9600,n,8,1"), QStringLiteral("<unknown>"), QStringLiteral("<unknown>"), QStringLiteral("<unknown>")};
+    f.comPorts = {QStringLiteral("9600,n,8,1"), QStringLiteral("<unknown>"), QStringLiteral("<unknown>"),
+                  QStringLiteral("<unknown>")};
     f.networkDriver = QStringLiteral("<unknown>");
     f.networkDescription = QStringLiteral("<unknown>");
     f.displayDriver = QStringLiteral("vga.drv");
@@ -108,11 +109,12 @@ SystemFacts sampleFacts()
 
 } // namespace
 
-using SystemReportTest = FailsafeTest;  // the grouped numbers read win.ini
+using SystemReportTest = FailsafeTest; // the grouped numbers read win.ini
 
 TEST_F(SystemReportTest, LinesFollowTheTableInOrder)
 {
-    const QStringList calls = {QStringLiteral(" 1 : COMMON : SUB PARSE : ()"), QStringLiteral("     \tERROR: OVERFLOW NO: 6")};
+    const QStringList calls = {QStringLiteral(" 1 : COMMON : SUB PARSE : ()"),
+                               QStringLiteral("     \tERROR: OVERFLOW NO: 6")};
     const QStringList expected = {
         "Call Stack:",
         " 1 : COMMON : SUB PARSE : ()",
@@ -201,7 +203,8 @@ TEST_F(SystemReportTest, UnreadableFileTimesLeaveTheLabelAlone)
 
 TEST_F(SystemReportTest, ThisMachinesFactsAreGathered)
 {
-    writeFile(QStringLiteral("System.INI"), "[boot]\ndisplay.drv=vga.drv\n[boot.description]\ndisplay.drv=Standard VGA\n");
+    writeFile(QStringLiteral("System.INI"),
+              "[boot]\ndisplay.drv=vga.drv\n[boot.description]\ndisplay.drv=Standard VGA\n");
     writeFile(QStringLiteral("win.ini"), "[ports]\ncom1:=9600,n,8,1\n");
     const SystemFacts facts = gatherSystemFacts();
     EXPECT_EQ(facts.displayDriver, QStringLiteral("vga.drv"));
@@ -214,7 +217,7 @@ TEST_F(SystemReportTest, ThisMachinesFactsAreGathered)
     EXPECT_EQ(facts.exeName, QCoreApplication::applicationFilePath());
     ASSERT_TRUE(facts.exeSize.has_value());
     EXPECT_EQ(*facts.exeSize, QFileInfo(QCoreApplication::applicationFilePath()).size());
-    EXPECT_FALSE(facts.engineConfigTime.has_value());  // no ZV_Eng.cfg beside the test program
+    EXPECT_FALSE(facts.engineConfigTime.has_value()); // no ZV_Eng.cfg beside the test program
     EXPECT_GE(facts.processors, 1);
     if (QFileInfo::exists(QStringLiteral("/proc/meminfo"))) {
         ASSERT_TRUE(facts.totalMemory.has_value());
@@ -229,7 +232,7 @@ TEST_F(SystemReportTest, ThisMachinesFactsAreGathered)
 struct SoundCase
 {
     const char* name;
-    const char* systemHand;  // %1 stands for the Windows folder
+    const char* systemHand; // %1 stands for the Windows folder
     bool withPlayer;
     ErrorSoundAction action;
 };
@@ -258,9 +261,11 @@ TEST_P(ErrorSoundTest, ChoosesBeepSilenceOrPlay)
 INSTANTIATE_TEST_SUITE_P(
     Sounds, ErrorSoundTest,
     ::testing::Values(SoundCase{"no_entry_beeps", "", true, ErrorSoundAction::Beep},
-                      SoundCase{"missing_file_is_silent", "%1/missing.wav,Critical Stop", true, ErrorSoundAction::Silence},
+                      SoundCase{"missing_file_is_silent", "%1/missing.wav,Critical Stop", true,
+                                ErrorSoundAction::Silence},
                       SoundCase{"existing_file_plays", "%1/Chord.WAV,Critical Stop", true, ErrorSoundAction::Play},
-                      SoundCase{"bare_name_found_in_windows_folder_any_case", "chord.wav,Critical Stop", true, ErrorSoundAction::Play},
+                      SoundCase{"bare_name_found_in_windows_folder_any_case", "chord.wav,Critical Stop", true,
+                                ErrorSoundAction::Play},
                       SoundCase{"existing_file_without_player_beeps", "%1/Chord.WAV", false, ErrorSoundAction::Beep}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -288,7 +293,7 @@ TEST_F(FailsafeTest, ErrorSoundStartsThePlayerWithTheFileAsOneArgument)
     while (!QFileInfo::exists(record) && !deadline.hasExpired()) {
         QThread::msleep(20);
     }
-    QThread::msleep(50);  // let the script finish its one write
+    QThread::msleep(50); // let the script finish its one write
     QFile played(record);
     ASSERT_TRUE(played.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(played.readAll()), QStringLiteral("1|") + soundFile + QLatin1Char('|'));

@@ -62,7 +62,7 @@ public:
         return lines_;
     }
 
-    std::atomic<int> zeroAnswerAtLine{-1};  // the n-th line (from 1) is answered 0
+    std::atomic<int> zeroAnswerAtLine{-1}; // the n-th line (from 1) is answered 0
     std::atomic<int> hold{0};
     std::atomic<int> release{0};
     std::atomic<int> activations{0};
@@ -102,7 +102,8 @@ private:
 
 QString prefix()
 {
-    return QLatin1Char('[') + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral("] ");
+    return QLatin1Char('[') + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+           QStringLiteral("] ");
 }
 
 } // namespace
@@ -118,7 +119,7 @@ protected:
     }
     void TearDown() override
     {
-        failsafe::reset();  // closes the link before the monitor goes
+        failsafe::reset(); // closes the link before the monitor goes
         monitor.reset();
         FailsafeTest::TearDown();
     }
@@ -135,7 +136,10 @@ TEST_F(TraceMonitorFeed, LinesAreNumberedFromOneAfterTheStartLine)
 
     const QStringList lines = monitor->lines();
     ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(lines.at(0), prefix() + QStringLiteral("Start QS/FAILSAFE client v1.30.07 (for 32-bit QuillScript) data capture - 12-16-2026 02:45:19"));
+    EXPECT_EQ(lines.at(0),
+              prefix() +
+                  QStringLiteral(
+                      "Start QS/FAILSAFE client v1.30.07 (for 32-bit QuillScript) data capture - 12-16-2026 02:45:19"));
     const QString stamp = QStringLiteral("\\[\\d{5}\\.\\d{6}\\] ");
     const QString memory = QStringLiteral(" \\[res = \\d+%, mem = [\\d,]+\\]$");
     const QStringList expected = {
@@ -176,7 +180,7 @@ TEST_P(TraceMonitorZeroAnswer, EndsTheFeedForTheRun)
         fsPUSH(QStringLiteral("A"), QStringLiteral("SUB ONE"), QStringLiteral("()"));
     }
     EXPECT_EQ(monitor->lines().size(), GetParam().linesReceived);
-    EXPECT_EQ(failsafe::traceDepth(), 4);  // the trap itself goes on
+    EXPECT_EQ(failsafe::traceDepth(), 4); // the trap itself goes on
 }
 
 INSTANTIATE_TEST_SUITE_P(Feed, TraceMonitorZeroAnswer,
@@ -187,11 +191,12 @@ TEST_F(TraceMonitorFeed, ErrorLineNamesNumberModuleProcedureAndLine)
 {
     writeSettings(true, false);
     installFailsafe();
-    traced(QStringLiteral("COMMON"), QStringLiteral("FUNCTION READINI"), QStringLiteral("()"), [] {
-        throw RuntimeError(13, QStringLiteral("Type mismatch"));
-    });
+    traced(QStringLiteral("COMMON"), QStringLiteral("FUNCTION READINI"), QStringLiteral("()"),
+           [] { throw RuntimeError(13, QStringLiteral("Type mismatch")); });
     EXPECT_TRUE(monitor->lines().contains(
-        prefix() + QStringLiteral("ERROR 13 at COMMON : FUNCTION READINI : Line <unavailable: line numbers not used> : Type mismatch")));
+        prefix() +
+        QStringLiteral(
+            "ERROR 13 at COMMON : FUNCTION READINI : Line <unavailable: line numbers not used> : Type mismatch")));
 }
 
 TEST_F(TraceMonitorFeed, HoldDisablesTheWindowsUntilReleased)
@@ -244,8 +249,8 @@ TEST(TraceMonitorLinkTest, MonitorInAFolderOthersCanReachIsRefused)
         TraceMonitorLink link;
         EXPECT_TRUE(link.open());
         link.close();
-        ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                              | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
         EXPECT_NE(TraceMonitorLink::serverPath(), runtime.filePath(QStringLiteral("QSFSIPC")));
         EXPECT_FALSE(link.open());
         EXPECT_TRUE(monitor.lines().isEmpty());

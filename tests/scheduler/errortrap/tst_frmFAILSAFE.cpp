@@ -65,8 +65,9 @@ TEST_F(ReportWindow, ShowsTheFailureWithFourButtonsCopiesAndBuildsTheReport)
             EXPECT_TRUE(w->ErrType->isReadOnly());
             EXPECT_TRUE(w->ErrText->isReadOnly());
             EXPECT_FALSE(w->nsCtrlCalls->isVisible());
-            EXPECT_EQ(visibleButtonTexts(w), QStringList({QStringLiteral("&Continue"), QStringLiteral("Copy To Clipboard"),
-                                                          QStringLiteral("End Program"), QStringLiteral("Print")}));
+            EXPECT_EQ(visibleButtonTexts(w),
+                      QStringList({QStringLiteral("&Continue"), QStringLiteral("Copy To Clipboard"),
+                                   QStringLiteral("End Program"), QStringLiteral("Print")}));
             EXPECT_TRUE(failsafe::errorWindowBusy());
 
             QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
@@ -93,11 +94,12 @@ TEST_F(ReportWindow, ShowsTheFailureWithFourButtonsCopiesAndBuildsTheReport)
     EXPECT_EQ(calls, QStringList({QStringLiteral(" 1 : COMMON : SUB PARSE : ()"),
                                   QStringLiteral("     \tERROR: INVALID PROCEDURE CALL NO: 5")}));
     QStringList lines = report.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.takeLast(), QString());  // every report line ends with a line end
+    ASSERT_EQ(lines.takeLast(), QString()); // every report line ends with a line end
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(0, 3), QStringList({QStringLiteral("Call Stack:")}) + calls);
-    const QStringList headings = {"Call Stack:", "Application", "Operating System", "Fonts", "Memory", "Processor", "Printer",
-                                  "Ports", "Network", "Video", "Mouse", "Keyboard", "Drives", "Multimedia"};
+    const QStringList headings = {"Call Stack:", "Application", "Operating System", "Fonts", "Memory", "Processor",
+                                  "Printer",     "Ports",       "Network",          "Video", "Mouse",  "Keyboard",
+                                  "Drives",      "Multimedia"};
     QStringList found;
     for (const QString& line : lines) {
         if (headings.contains(line)) {
@@ -111,7 +113,13 @@ TEST_F(ReportWindow, ShowsTheFailureWithFourButtonsCopiesAndBuildsTheReport)
     const QStringList log = logLines();
     const qsizetype state = log.indexOf(QStringLiteral("System State Information"));
     ASSERT_GE(state, 0);
-    EXPECT_EQ(log.mid(state + 1), lines + QStringList({QString(), QStringLiteral("Stop QS/FAILSAFE client v1.30.07 (for 32-bit QuillScript) data capture - 12-16-2026 02:45:19")}));
+    EXPECT_EQ(
+        log.mid(state + 1),
+        lines +
+            QStringList(
+                {QString(),
+                 QStringLiteral(
+                     "Stop QS/FAILSAFE client v1.30.07 (for 32-bit QuillScript) data capture - 12-16-2026 02:45:19")}));
 }
 
 TEST_F(ReportWindow, WithoutDisplayModeTheReportStaysEmpty)
@@ -256,7 +264,8 @@ TEST_F(ReportWindow, TicksWhileTheWindowIsUpDoNotPileUp)
         ++ticks;
         ++nested;
         deepest = std::max(deepest, nested);
-        traced(QStringLiteral("SCHEDU~1"), QStringLiteral("SUB TICKTIMER_TIMER"), QStringLiteral("()"), [&] { ++bodies; });
+        traced(QStringLiteral("SCHEDU~1"), QStringLiteral("SUB TICKTIMER_TIMER"), QStringLiteral("()"),
+               [&] { ++bodies; });
         --nested;
     };
     int bodiesWhileUp = -1;
@@ -272,9 +281,9 @@ TEST_F(ReportWindow, TicksWhileTheWindowIsUpDoNotPileUp)
     ticking = false;
 
     EXPECT_GE(ticks, 50);
-    EXPECT_EQ(bodiesWhileUp, 0);  // nothing ran while the window was up
-    EXPECT_LE(deepest, 2);        // one waiting tick, one being dropped
-    EXPECT_GE(bodies, 1);         // the waiting tick ran once the window closed
+    EXPECT_EQ(bodiesWhileUp, 0); // nothing ran while the window was up
+    EXPECT_LE(deepest, 2);       // one waiting tick, one being dropped
+    EXPECT_GE(bodies, 1);        // the waiting tick ran once the window closed
     EXPECT_EQ(failsafe::traceDepth(), 0);
 }
 
@@ -376,7 +385,7 @@ TEST_P(ReportWindowPrint, PrintsTheReportOrStaysUpWhenCancelled)
     EXPECT_EQ(dialog.parentSeen, window);
     EXPECT_TRUE(upAfterPrint);
     EXPECT_EQ(QFileInfo(pdf).size() > 0, !GetParam().cancel);
-    EXPECT_EQ(logLines().count(QStringLiteral("Error Information")), 1);  // the cancel was not reported
+    EXPECT_EQ(logLines().count(QStringLiteral("Error Information")), 1); // the cancel was not reported
 }
 
 INSTANTIATE_TEST_SUITE_P(Print, ReportWindowPrint,

@@ -10,8 +10,10 @@
 
 namespace {
 
-const QString startBanner = QStringLiteral("Start QS/FAILSAFE client v1.30.07 (for 32-bit QuillScript) data capture - 12-16-2026 02:45:19");
-const QString stopBanner = QStringLiteral("Stop QS/FAILSAFE client v1.30.07 (for 32-bit QuillScript) data capture - 12-16-2026 02:45:19");
+const QString startBanner =
+    QStringLiteral("Start QS/FAILSAFE client v1.30.07 (for 32-bit QuillScript) data capture - 12-16-2026 02:45:19");
+const QString stopBanner =
+    QStringLiteral("Stop QS/FAILSAFE client v1.30.07 (for 32-bit QuillScript) data capture - 12-16-2026 02:45:19");
 const QString indent14 = QString(14, QLatin1Char(' '));
 
 void failWith(int number, const QString& description)
@@ -68,7 +70,8 @@ TEST_F(FailsafeStack, TrapOffRunsProceduresBareAndLetsFailuresThrough)
     traced(QStringLiteral("A"), QStringLiteral("SUB ONE"), QStringLiteral("()"), [&] { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_EQ(failsafe::traceDepth(), 0);
-    EXPECT_THROW(traced(QStringLiteral("A"), QStringLiteral("SUB ONE"), QStringLiteral("()"), [] { failWith(13, "Type mismatch"); }),
+    EXPECT_THROW(traced(QStringLiteral("A"), QStringLiteral("SUB ONE"), QStringLiteral("()"),
+                        [] { failWith(13, "Type mismatch"); }),
                  RuntimeError);
     EXPECT_EQ(fsERROR(5, 0, QStringLiteral("x")), 0);
     EXPECT_FALSE(QFileInfo::exists(logPath()));
@@ -106,8 +109,9 @@ TEST_P(LeadingNumberTest, SwitchesOnWhenGreaterThanZero)
 INSTANTIATE_TEST_SUITE_P(Settings, LeadingNumberTest,
                          ::testing::Values(LeadingNumberCase{"one", "1", true}, LeadingNumberCase{"two", "2", true},
                                            LeadingNumberCase{"blanks_then_digits_then_text", "  3 times", true},
-                                           LeadingNumberCase{"plus_sign", "+1", true}, LeadingNumberCase{"zero", "0", false},
-                                           LeadingNumberCase{"empty", "", false}, LeadingNumberCase{"word", "yes", false},
+                                           LeadingNumberCase{"plus_sign", "+1", true},
+                                           LeadingNumberCase{"zero", "0", false}, LeadingNumberCase{"empty", "", false},
+                                           LeadingNumberCase{"word", "yes", false},
                                            LeadingNumberCase{"minus_one", "-1", false},
                                            LeadingNumberCase{"text_before_digits", "on 1", false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -125,7 +129,8 @@ TEST_F(FailsafeSettings, NoSettingsFileLeavesEverythingOff)
 
 TEST_F(FailsafeSettings, SettingsFileNameMatchesWithoutCaseAndKeysAreRead)
 {
-    writeFile(QStringLiteral("ZENTROVA.INI"), "[errorreporting]\nsilentrun = 2\nDisplayMode=yes\n[LOGFILE]\nLogFile=/tmp/x/zv.log\n");
+    writeFile(QStringLiteral("ZENTROVA.INI"),
+              "[errorreporting]\nsilentrun = 2\nDisplayMode=yes\n[LOGFILE]\nLogFile=/tmp/x/zv.log\n");
     fsSTART();
     EXPECT_TRUE(failsafe::silentRun());
     EXPECT_FALSE(failsafe::displayMode());
@@ -151,7 +156,7 @@ TEST_F(FailsafeSettings, GarbledSettingsFileReadsWithoutHarm)
 {
     QByteArray content("\xEF\xBB\xBF[ErrorReporting]\r\nSilentRun=1\r\n");
     content += QByteArray("\x00\x01\xFF garbage line\r\n", 18);
-    content += "=\r\n[LogFile\r\nLogFile=x";  // no final line end
+    content += "=\r\n[LogFile\r\nLogFile=x"; // no final line end
     writeFile(QStringLiteral("zentrova.ini"), content);
     fsSTART();
     EXPECT_TRUE(failsafe::started());
@@ -187,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"four_digits", 1000, NumberForm::Grouped, "1,000"},
                       NumberCase{"seven_digits", 1234567, NumberForm::Grouped, "1,234,567"},
                       NumberCase{"twelve_digits", 123456789012, NumberForm::Grouped, "123,456,789,012"},
-                      NumberCase{"thirteen_digits_three_separators_only", 1234567890123, NumberForm::Grouped, "1234,567,890,123"}),
+                      NumberCase{"thirteen_digits_three_separators_only", 1234567890123, NumberForm::Grouped,
+                                 "1234,567,890,123"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FailsafeTest, SeparatorsComeFromWinIniAndAreReadOnce)
@@ -217,33 +223,28 @@ TEST_P(CategoryTest, FirstMatchingRowDecides)
 
 INSTANTIATE_TEST_SUITE_P(
     Categories, CategoryTest,
-    ::testing::Values(CategoryCase{"invalid_call", 5, "General run-time"},
-                      CategoryCase{"type_mismatch", 13, "General run-time"},
-                      CategoryCase{"odbc_network_before_data_access", 3051, "ODBC Network"},
-                      CategoryCase{"permission_denied_is_network", 70, "Network "},
-                      CategoryCase{"file_not_found", 53, "File System (disk, directory or file) access"},
-                      CategoryCase{"file_system_before_design_time", 713, "File System (disk, directory or file) access"},
-                      CategoryCase{"object_not_set", 91, "Non-initialzed object or variant"},
-                      CategoryCase{"dde", 290, "Dynamic Data Exchange protocol"},
-                      CategoryCase{"property_value", 336, "Form, control, property or object value"},
-                      CategoryCase{"mdi_child", 426, "Form or MDI child form"},
-                      CategoryCase{"object_reference", 422, "Object reference"},
-                      CategoryCase{"ole", 440, "Object Linking and Embedding"},
-                      CategoryCase{"clipboard", 521, "Clipboard access or format"},
-                      CategoryCase{"picture", 485, "Picturebox or image control"},
-                      CategoryCase{"printer", 482, "Printer access"},
-                      CategoryCase{"odbc", 457, "ODBC"},
-                      CategoryCase{"data_access", 3100, "Data Access"},
-                      CategoryCase{"design_time", 750, "Design-time"},
-                      CategoryCase{"grid", 32005, "Grid control"},
-                      CategoryCase{"ole_automation", 31039, "OLE Automation Error"},
-                      CategoryCase{"dialog_cancel", 32755, "Common Dialog"},
-                      CategoryCase{"user_defined", 32000, "Custom Control or user defined"},
-                      CategoryCase{"top_of_range", 32767, "Custom Control or user defined"},
-                      CategoryCase{"zero", 0, "Miscellaneous"},
-                      CategoryCase{"negative", -1, "Miscellaneous"},
-                      CategoryCase{"two", 2, "Miscellaneous"},
-                      CategoryCase{"gap", 100, "Miscellaneous"}),
+    ::testing::Values(
+        CategoryCase{"invalid_call", 5, "General run-time"}, CategoryCase{"type_mismatch", 13, "General run-time"},
+        CategoryCase{"odbc_network_before_data_access", 3051, "ODBC Network"},
+        CategoryCase{"permission_denied_is_network", 70, "Network "},
+        CategoryCase{"file_not_found", 53, "File System (disk, directory or file) access"},
+        CategoryCase{"file_system_before_design_time", 713, "File System (disk, directory or file) access"},
+        CategoryCase{"object_not_set", 91, "Non-initialzed object or variant"},
+        CategoryCase{"dde", 290, "Dynamic Data Exchange protocol"},
+        CategoryCase{"property_value", 336, "Form, control, property or object value"},
+        CategoryCase{"mdi_child", 426, "Form or MDI child form"},
+        CategoryCase{"object_reference", 422, "Object reference"},
+        CategoryCase{"ole", 440, "Object Linking and Embedding"},
+        CategoryCase{"clipboard", 521, "Clipboard access or format"},
+        CategoryCase{"picture", 485, "Picturebox or image control"}, CategoryCase{"printer", 482, "Printer access"},
+        CategoryCase{"odbc", 457, "ODBC"}, CategoryCase{"data_access", 3100, "Data Access"},
+        CategoryCase{"design_time", 750, "Design-time"}, CategoryCase{"grid", 32005, "Grid control"},
+        CategoryCase{"ole_automation", 31039, "OLE Automation Error"},
+        CategoryCase{"dialog_cancel", 32755, "Common Dialog"},
+        CategoryCase{"user_defined", 32000, "Custom Control or user defined"},
+        CategoryCase{"top_of_range", 32767, "Custom Control or user defined"}, CategoryCase{"zero", 0, "Miscellaneous"},
+        CategoryCase{"negative", -1, "Miscellaneous"}, CategoryCase{"two", 2, "Miscellaneous"},
+        CategoryCase{"gap", 100, "Miscellaneous"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using FailsafeLog = FailsafeTest;
@@ -316,7 +317,8 @@ TEST_F(FailsafeLog, ErrorOutsideAnyProcedureHasEmptyModuleAndProcedure)
 TEST_F(FailsafeLog, UnusableLogPathIsPassedOverSilently)
 {
     const QString missingFolder = windows.filePath(QStringLiteral("no-such-folder/ZVERROR.LOG"));
-    writeFile(QStringLiteral("zentrova.ini"), ("[ErrorReporting]\nSilentRun=1\n[LogFile]\nLogFile=" + missingFolder + "\n").toUtf8());
+    writeFile(QStringLiteral("zentrova.ini"),
+              ("[ErrorReporting]\nSilentRun=1\n[LogFile]\nLogFile=" + missingFolder + "\n").toUtf8());
     EXPECT_EQ(fsERROR(53, 0, QStringLiteral("File not found")), 0);
     EXPECT_FALSE(QFileInfo::exists(windows.filePath(QStringLiteral("no-such-folder"))));
     EXPECT_TRUE(prompter.shown.isEmpty());
@@ -328,8 +330,8 @@ TEST_F(FailsafeLog, FailureWithoutAHandlerLeavesItsEntryBehind)
     installFailsafe();
     bool afterRunEvent = false;
     traced(QStringLiteral("SCHEDU~1"), QStringLiteral("SUB TICKTIMER_TIMER"), QStringLiteral("()"), [&] {
-        tracedNoHandler(QStringLiteral("SCHEDU~1"), QStringLiteral("SUB RUNEVENT"), QStringLiteral("(ThisEvent=<EventType>)"),
-                        [] { failWith(53, "File not found"); });
+        tracedNoHandler(QStringLiteral("SCHEDU~1"), QStringLiteral("SUB RUNEVENT"),
+                        QStringLiteral("(ThisEvent=<EventType>)"), [] { failWith(53, "File not found"); });
         afterRunEvent = true;
     });
     EXPECT_FALSE(afterRunEvent);
@@ -377,11 +379,11 @@ TEST_F(FailsafeLog, MoreThanAThousandLevelsAreCountedNotStored)
     const qsizetype tree = lines.indexOf(QStringLiteral("Call Tree & Arguments"));
     const qsizetype state = lines.indexOf(QStringLiteral("System State Information"));
     ASSERT_GE(tree, 0);
-    ASSERT_EQ(state - tree - 2, 1001);  // slots 1 to 1000, the error line, then the empty line
-    EXPECT_EQ(lines.at(tree + 1000), indent14 + QStringLiteral(" 1000 : ") + QString(999, QLatin1Char('\t'))
-                                         + QStringLiteral("COMMON : SUB DESCEND : (level=1000)"));
-    EXPECT_EQ(lines.at(tree + 1001), indent14 + QStringLiteral("     ") + QString(1100, QLatin1Char('\t'))
-                                         + QStringLiteral("ERROR: OVERFLOW NO: 6"));
+    ASSERT_EQ(state - tree - 2, 1001); // slots 1 to 1000, the error line, then the empty line
+    EXPECT_EQ(lines.at(tree + 1000), indent14 + QStringLiteral(" 1000 : ") + QString(999, QLatin1Char('\t')) +
+                                         QStringLiteral("COMMON : SUB DESCEND : (level=1000)"));
+    EXPECT_EQ(lines.at(tree + 1001), indent14 + QStringLiteral("     ") + QString(1100, QLatin1Char('\t')) +
+                                         QStringLiteral("ERROR: OVERFLOW NO: 6"));
 
     // The stack is whole again: the next push takes slot 1.
     fsPUSH(QStringLiteral("A"), QStringLiteral("SUB ONE"), QStringLiteral("()"));
@@ -404,8 +406,10 @@ TEST_P(InternalErrorTest, ShowsTheDetailInAnErrorBox)
     pfErr(GetParam().number, QStringLiteral("fsSTART()"));
     ASSERT_EQ(prompter.shown.size(), 1);
     const ShownMessage& shown = prompter.shown.first();
-    EXPECT_EQ(shown.text, QStringLiteral("There has been an error in the internal error handler.\r\n") + QString::fromUtf8(GetParam().detail));
-    EXPECT_EQ(shown.title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(" - Internal Error Handler"));
+    EXPECT_EQ(shown.text, QStringLiteral("There has been an error in the internal error handler.\r\n") +
+                              QString::fromUtf8(GetParam().detail));
+    EXPECT_EQ(shown.title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                               QStringLiteral(" - Internal Error Handler"));
     EXPECT_EQ(shown.icon, MsgIcon::Critical);
     EXPECT_EQ(shown.buttons, MsgButtons::Ok);
 }
@@ -413,7 +417,10 @@ TEST_P(InternalErrorTest, ShowsTheDetailInAnErrorBox)
 INSTANTIATE_TEST_SUITE_P(
     InternalErrors, InternalErrorTest,
     ::testing::Values(
-        InternalErrorCase{"too_deep", 32766, "The program is too deeply nested. The error handler can only handle 1000 levels of recursion."},
-        InternalErrorCase{"not_initialized", 32767, "The error handler was not initialized before a call to 'fsPOP()' was made."},
+        InternalErrorCase{
+            "too_deep", 32766,
+            "The program is too deeply nested. The error handler can only handle 1000 levels of recursion."},
+        InternalErrorCase{"not_initialized", 32767,
+                          "The error handler was not initialized before a call to 'fsPOP()' was made."},
         InternalErrorCase{"other", 13, "Type mismatch : 0 : 13"}),
     [](const auto& info) { return std::string(info.param.name); });
