@@ -87,17 +87,6 @@ protected:
         return found;
     }
 
-    QStringList gridCalls() const
-    {
-        QStringList found;
-        for (const QString& call : trap.calls) {
-            if (call.startsWith(QLatin1String("FRMSCH~1|"))) {
-                found.append(call.mid(9));
-            }
-        }
-        return found;
-    }
-
     std::unique_ptr<frmScheduleGrid> grid;
     QTimer watcher;
     std::function<void(frmScheduleEvent&)> answerEditor;

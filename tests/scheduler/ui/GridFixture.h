@@ -150,6 +150,18 @@ protected:
         return data;
     }
 
+    // The main window's traced calls, as "procedure|arguments".
+    QStringList gridCalls() const
+    {
+        QStringList found;
+        for (const QString& call : trap.calls) {
+            if (call.startsWith(QLatin1String("FRMSCH~1|"))) {
+                found.append(call.mid(9));
+            }
+        }
+        return found;
+    }
+
     // Asks for an outer size: the client gets what the window's frame leaves of it.
     static void resizeOuter(frmScheduleGrid& grid, int widthTwips, int heightTwips)
     {

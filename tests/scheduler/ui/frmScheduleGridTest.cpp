@@ -52,6 +52,24 @@ TEST_F(GridTest, StartWithEventsListsThemAndEnablesTheCommands)
     EXPECT_EQ(EventTable.upperBound(), 2);
 }
 
+TEST_F(GridTest, ProceduresReportTheMainWindowsTraceTexts)
+{
+    writeEvents(1, {1});
+    auto grid = makeGrid();
+    grid->show();
+    ASSERT_TRUE(waitFor([&] { return grid->isVisible(); }));
+    grid->TickTimer_Timer();
+    grid->DeleteEventButton->click();
+
+    const QStringList calls = gridCalls();
+    for (const char* expected : {"SUB FORM_LOAD|()", "SUB SETUPEVENTLIST|()", "SUB FORM_RESIZE|()",
+                                 "SUB TICKTIMER_TIMER|()", "SUB DELETEEVENTBUTTON_CLICK|()"}) {
+        EXPECT_TRUE(calls.contains(QLatin1String(expected))) << expected;
+    }
+    EXPECT_EQ(calls.first(), QStringLiteral("SUB FORM_LOAD|()"));
+    EXPECT_EQ(calls.at(1), QStringLiteral("SUB SETUPEVENTLIST|()"));
+}
+
 struct DesignModeCase
 {
     const char* name;
