@@ -10,7 +10,6 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <cerrno>
 #include <climits>
@@ -18,11 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -34,11 +31,11 @@ namespace {
 // Knowing when a file changed on disk.
 //
 // A file's identity is its inode, size and modification time. Asking the system for it costs a system
-// call, which is far dearer than looking a key up in a kept parse; the loader makes a quarter of a million
-// reads in a row. So a watcher thread listens to the kernel's change notices for every file read (and its
-// folder, for renames over it) and counts them; a read asks the system again only when that count moved,
-// or when the last look is more than a few milliseconds old (a safety net for file systems that send no
-// notices). Without notices at all, every read looks.
+// call, which on a virtual machine is dearer than looking a key up in a kept parse many times over, and
+// the loader makes a quarter of a million reads in a row. So a read looks at the file unless it follows
+// the previous read of the same file within a few microseconds, as the loader's reads do, and even then
+// at least every two milliseconds. No other program's write fits in such a gap: at worst a change that
+// lands in the middle of a run of reads is seen two milliseconds later.
 
 struct FileIdentity
 {
@@ -73,78 +70,15 @@ FileIdentity identityOfPath(const QByteArray& path)
     return identityOf(st);
 }
 
-long long coarseMilliseconds()
+long long monotonicNanoseconds()
 {
     struct timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-constexpr long long recheckAfterMs = 10;
-
-class ChangeWatcher
-{
-public:
-    // Never destroyed: its thread reads it until the process ends.
-    static ChangeWatcher& instance()
-    {
-        static ChangeWatcher* watcher = new ChangeWatcher;
-        return *watcher;
-    }
-
-    bool active() const { return running_.load(std::memory_order_acquire); }
-    std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
-
-    // Notices for the file (changes in place, removal) and its folder (a file renamed over it, created,
-    // removed). A file that does not exist yet is seen through its folder.
-    void watch(const QByteArray& path)
-    {
-        if (!active()) {
-            return;
-        }
-        ::inotify_add_watch(fd_, path.constData(),
-                            IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF);
-        const qsizetype slash = path.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : path.left(slash));
-        ::inotify_add_watch(fd_, folder.constData(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
-    }
-
-private:
-    ChangeWatcher()
-    {
-        fd_ = ::inotify_init1(IN_CLOEXEC);
-        if (fd_ < 0) {
-            return;
-        }
-        try {
-            running_.store(true, std::memory_order_release);
-            std::thread([this] { run(); }).detach();
-        } catch (...) {
-            running_.store(false, std::memory_order_release);
-        }
-    }
-
-    void run()
-    {
-        alignas(struct inotify_event) char buffer[8192];
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n > 0) {
-                generation_.fetch_add(1, std::memory_order_acq_rel);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else {
-                // No more notices: from now on every read looks at the file itself.
-                running_.store(false, std::memory_order_release);
-                return;
-            }
-        }
-    }
-
-    int fd_ = -1;
-    std::atomic<bool> running_{false};
-    std::atomic<std::uint64_t> generation_{0};
-};
+constexpr long long runOfReadsGapNs = 5000;         // reads closer than this are one run
+constexpr long long runOfReadsRecheckNs = 2000000;  // within a run, look at the file this often
 
 // ---------------------------------------------------------------------------------------------------------
 // Names: compared without regard to case. Plain ASCII names (all of this program's) take the quick road
@@ -430,8 +364,8 @@ class ProfileFile
 {
 public:
     FileIdentity identity;
-    std::uint64_t checkedGeneration = 0;
-    long long checkedAt = 0;
+    long long checkedAt = 0;  // when the file on disk was last compared with this parse
+    long long usedAt = 0;     // when this parse was last read
 
     QByteArray content;
     std::shared_ptr<void> storage;   // the memory `content` lies in, for large files
@@ -797,17 +731,14 @@ bool readWhole(const QByteArray& path, ProfileFile& file)
 // Call with cacheLock held.
 ProfileFile* load(const QString& path)
 {
-    ChangeWatcher& watcher = ChangeWatcher::instance();
-    if (lastFile && path == lastPath && watcher.active() && watcher.generation() == lastFile->checkedGeneration &&
-        coarseMilliseconds() - lastFile->checkedAt < recheckAfterMs) {
+    const long long now = monotonicNanoseconds();
+    if (lastFile && path == lastPath && now - lastFile->usedAt < runOfReadsGapNs &&
+        now - lastFile->checkedAt < runOfReadsRecheckNs) {
+        lastFile->usedAt = now;
         return lastFile.get();
     }
     std::shared_ptr<ProfileFile> file = path == lastPath ? lastFile : cache.value(path);
     const QByteArray nativePath = QFile::encodeName(path);
-    // Watch before looking, so that a change after the look is noticed.
-    watcher.watch(nativePath);
-    const std::uint64_t generation = watcher.generation();
-    const long long now = coarseMilliseconds();
     const FileIdentity identity = identityOfPath(nativePath);
     if (!file || file->identity != identity) {
         file = std::make_shared<ProfileFile>();
@@ -822,8 +753,8 @@ ProfileFile* load(const QString& path)
         }
         cache.insert(path, file);
     }
-    file->checkedGeneration = generation;
     file->checkedAt = now;
+    file->usedAt = monotonicNanoseconds();
     lastPath = path;
     lastFile = file;
     return file.get();
@@ -1112,10 +1043,7 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
             profile->parse();
         }
         profile->identity = written;
-        ChangeWatcher& watcher = ChangeWatcher::instance();
-        watcher.watch(QFile::encodeName(path));
-        profile->checkedGeneration = watcher.generation();
-        profile->checkedAt = coarseMilliseconds();
+        profile->checkedAt = monotonicNanoseconds();
         return true;
     } catch (const std::bad_alloc&) {
         return false;

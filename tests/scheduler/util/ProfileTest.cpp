@@ -254,11 +254,11 @@ TEST_F(ProfileFixture, SuccessiveWritesKeepTheKeptParseInStep)
     }
 }
 
-// Another program's change reaches the kept parse through the kernel's change notices or, failing those,
-// the look at the file that follows a few milliseconds after the last; give it that long.
+// Reads that follow each other within microseconds (the loader's) trust the kept parse for a moment; any
+// read after a pause looks at the file. Another program's write takes longer than that anyway; make sure.
 void settle()
 {
-    QThread::msleep(30);
+    QThread::msleep(1);
 }
 
 // A section of a few hundred keys, like the event list, is looked up through an index of its own; the same
