@@ -264,3 +264,17 @@ TEST(TraceMonitorLinkTest, LineTextSurvivesEscaping)
     EXPECT_FALSE(escapeMonitorText(text).contains('\n'));
     EXPECT_EQ(unescapeMonitorText(escapeMonitorText(text)), text);
 }
+
+// The monitor is looked for once, at start-up: one that comes up later is never reached in that run.
+TEST_F(FailsafeTest, MonitorStartedAfterTheTrapGetsNothing)
+{
+    writeSettings(true, false);
+    fsPUSH(QStringLiteral("A"), QStringLiteral("SUB ONE"), QStringLiteral("()"));
+    TestMonitor monitor(runtime.filePath(QStringLiteral("QSFSIPC")));
+    ASSERT_TRUE(monitor.listening());
+    fsPUSH(QStringLiteral("A"), QStringLiteral("SUB TWO"), QStringLiteral("()"));
+    fsPOP(QStringLiteral("A"), QStringLiteral("SUB TWO"), QString());
+    fsERROR(5, 0, QStringLiteral("Invalid procedure call"));
+    EXPECT_TRUE(monitor.lines().isEmpty());
+    EXPECT_EQ(failsafe::traceDepth(), 1);
+}
