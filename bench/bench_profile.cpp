@@ -4,11 +4,16 @@
 // Loader/ReadINI:        the loader's reads from a cold start (the file not parsed yet): MaxEventID, then
 //                        for every event its description and its six keys, in increasing event number.
 // Loader/QSettingsParse: one parse of the same file by QSettings(IniFormat) (one value read forces it).
+// Loader/QSettingsValues: for scale, the loader's reads made through QSettings instead.
 // Write/WriteINI:        one WriteINI of one key (the last run of an event in the middle), the file already
 //                        parsed, as it is after the loader has run.
 // Write/WriteINIcold:    the same with nothing parsed yet (read, parse and write).
 // Write/WriteRename:     the same bytes written once into a temporary file, flushed, renamed over the file.
 // Write/WriteRenameNoSync: as above without the flush to disk.
+//
+// Run one benchmark per process (--benchmark_filter=Loader_ReadINI --benchmark_min_time=0.001, then the same
+// for Loader_QSettingsParse) to see the first load of a program that has just started; in one run with
+// several iterations each side reuses memory its earlier iterations already touched.
 //
 // The file lives in the folder named by PROFILE_BENCH_DIR (default: the current folder), so that the
 // flush meets a real disk rather than a memory file system.
@@ -143,6 +148,32 @@ void Loader_QSettingsParse(benchmark::State& state)
     }
 }
 BENCHMARK(Loader_QSettingsParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For scale: the loader's reads through QSettings itself (its parse leaves each section's keys to the
+// first value asked of it).
+void Loader_QSettingsValues(benchmark::State& state)
+{
+    const QString file = scheduleFile();
+    const QString keys[] = {QStringLiteral("Program"),   QStringLiteral("CommandLine"), QStringLiteral("Frequency"),
+                            QStringLiteral("StartTime"), QStringLiteral("StartDate"),   QStringLiteral("LastRun")};
+    for (auto _ : state) {
+        state.PauseTiming();
+        touch(file);
+        state.ResumeTiming();
+        QSettings settings(file, QSettings::IniFormat);
+        const int last = settings.value(QStringLiteral("Globals/MaxEventID")).toInt();
+        qsizetype total = 0;
+        for (int n = 1; n <= last; ++n) {
+            const QString name = QStringLiteral("Event") + QString::number(n);
+            total += settings.value(QStringLiteral("EventList/") + name).toString().size();
+            for (const QString& key : keys) {
+                total += settings.value(name + QLatin1Char('/') + key).toString().size();
+            }
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(Loader_QSettingsValues)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Write_WriteINI(benchmark::State& state)
 {
