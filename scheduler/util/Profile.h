@@ -11,7 +11,8 @@
 // Two things it does better: writes are atomic (a temporary file in the same folder, flushed and renamed
 // over the old one, so a failed write leaves the old file whole), and a file is parsed once and the parse
 // reused until the file on disk changes (size, modification time or inode), so a change made by another
-// program is seen at the next read.
+// program is seen at the next read. (Reads that follow each other within a few microseconds, like the
+// loader's, look at the file at most every two milliseconds.)
 //
 // ReadINI and WriteINI are the traced forms the scheduler calls.
 
