@@ -597,6 +597,7 @@ int fsERROR(int number, int line, const QString& description)
         } catch (...) {
         }
         if (s.endRequested) {
+            s.endRequested = false;
             endProgramNow();
         }
     }
