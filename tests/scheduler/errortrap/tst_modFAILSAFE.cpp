@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 const QString startBanner =
@@ -424,3 +427,21 @@ INSTANTIATE_TEST_SUITE_P(
                           "The error handler was not initialized before a call to 'fsPOP()' was made."},
         InternalErrorCase{"other", 13, "Type mismatch : 0 : 13"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// End Program ends the process at once, once the log record is written.
+TEST_F(FailsafeLog, EndRequestedEndsTheProcessAfterTheLog)
+{
+    writeSettings(true, false);
+    // Forked, so that the child writes into this test's own folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            failsafe::setEndProgram({});
+            failsafe::requestEnd();
+            fsERROR(13, 0, QStringLiteral("Type mismatch"));
+            std::fprintf(stderr, "still running\n");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(logLines().contains(indent14 + QStringLiteral("Error No.  13")));
+}
