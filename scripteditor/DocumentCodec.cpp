@@ -166,11 +166,24 @@ bool readDocumentFile(const QString& path, DecodedDocument* document, QString* e
         *error = QStringLiteral("It is a folder, not a file.");
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // Read a regular file in one piece into a buffer of its size; large pages are read without the
+    // buffer growing step by step.
+    QByteArray bytes;
+    const qint64 size = file.size();
+    if (!file.isSequential() && size > 0) {
+        bytes.resize(size);
+        const qint64 got = file.read(bytes.data(), size);
+        if (got < 0) {
+            *error = file.errorString();
+            return false;
+        }
+        bytes.truncate(got);
+    }
+    bytes.append(file.readAll()); // whatever is left, or the whole of a file that tells no size
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
         return false;

@@ -1,0 +1,284 @@
+// Scriptel's main window against bare Qt doing the same work, measured side by side in one run:
+//  - opening a 20 MB page against QPlainTextEdit::setPlainText of the same text;
+//  - inserting a snippet into that page against inserting it into an empty document;
+//  - start-up to the first shown window against a program that shows one QPlainTextEdit.
+
+#include "DocumentCodec.h"
+#include "EditorDialogs.h"
+#include "Form2.h"
+#include "StartEditor.h"
+#include "StartupSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTextBlock>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// Answers every file dialog with the page and every question with No.
+class BenchDialogs : public EditorDialogs
+{
+public:
+    QString file;
+    Reply question(const QString&, QWidget*) override { return Reply::No; }
+    void notice(const QString& text, QWidget*) override { qFatal("unexpected notice: %s", qPrintable(text)); }
+    QString openFileName(const FileChoice&, QWidget*) override { return file; }
+    QString saveFileName(const FileChoice&, QWidget*) override { return file; }
+    QFont chooseFont(const QFont& current, QWidget*) override { return current; }
+    bool openUrl(const QUrl&) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+};
+
+class MemoryStore : public StartupStore
+{
+public:
+    QMap<QString, QString> values = {
+        {"Existance", "1"}, {"ShowIntro", "0"}, {"ReadyText", "1"}, {"Maximized", "0"}};
+    std::optional<QString> read(const QString& key) override
+    {
+        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
+    }
+    void write(const QString& key, const QString& value) override { values.insert(key, value); }
+};
+
+// A 20 MB page of ordinary HTML and script lines.
+const QByteArray& bigPage()
+{
+    static const QByteArray page = [] {
+        const QByteArray lines[] = {
+            "<TR><TD CLASS=\"cell\">Row text with a <A HREF=\"page.htm\">link</A> in it</TD></TR>\n",
+            "<SCRIPT LANGUAGE=\"JavaScript\">document.write(\"caf\xC3\xA9 \" + window.name);</SCRIPT>\n",
+            "  if (document.forms.length > 0) { window.status = \"ready\"; }\n",
+            "\n",
+        };
+        QByteArray bytes;
+        bytes.reserve(20 * 1024 * 1024 + 200);
+        for (int i = 0; bytes.size() < 20 * 1024 * 1024; ++i) {
+            bytes.append(lines[i % 4]);
+        }
+        return bytes;
+    }();
+    return page;
+}
+
+struct PageFile
+{
+    QTemporaryDir dir;
+    QString path;
+    PageFile()
+    {
+        path = dir.filePath("big.htm");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bigPage());
+    }
+};
+
+PageFile& pageFile()
+{
+    static PageFile file;
+    return file;
+}
+
+void BM_OpenPage_Form2(benchmark::State& state)
+{
+    BenchDialogs dialogs;
+    setEditorDialogs(&dialogs);
+    dialogs.file = pageFile().path;
+    Form2 form;
+    for (auto _ : state) {
+        form.mnuopen_Click();
+        benchmark::DoNotOptimize(form.editingArea()->document()->characterCount());
+    }
+    setEditorDialogs(nullptr);
+}
+BENCHMARK(BM_OpenPage_Form2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The share of opening that is reading and decoding the file.
+void BM_OpenPage_ReadAndDecode(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DecodedDocument document;
+        QString error;
+        readDocumentFile(pageFile().path, &document, &error);
+        benchmark::DoNotOptimize(document.text.size());
+    }
+}
+BENCHMARK(BM_OpenPage_ReadAndDecode)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenPage_BareSetPlainText(benchmark::State& state)
+{
+    const QString text = QString::fromUtf8(bigPage());
+    QPlainTextEdit edit;
+    for (auto _ : state) {
+        edit.setPlainText(text);
+        benchmark::DoNotOptimize(edit.document()->characterCount());
+    }
+}
+BENCHMARK(BM_OpenPage_BareSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One insertion per iteration, each into a document in the same state: the empty document is emptied
+// again, and in the large page every insertion goes to a different line near the middle, so no line grows
+// from one iteration to the next.
+void insertSnippets(benchmark::State& state, bool bigDocument)
+{
+    BenchDialogs dialogs;
+    setEditorDialogs(&dialogs);
+    dialogs.file = pageFile().path;
+    Form2 form;
+    QPlainTextEdit* area = form.editingArea();
+    if (bigDocument) {
+        form.mnuopen_Click();
+    }
+    QAction* alert = form.action("mnualert");
+    int line = area->document()->blockCount() / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (bigDocument) {
+            QTextCursor cursor(area->document()->findBlockByNumber(line++));
+            area->setTextCursor(cursor);
+        } else {
+            area->clear();
+        }
+        state.ResumeTiming();
+        alert->trigger();
+    }
+    setEditorDialogs(nullptr);
+}
+
+void BM_InsertSnippet_Into20MB(benchmark::State& state)
+{
+    insertSnippets(state, true);
+}
+BENCHMARK(BM_InsertSnippet_Into20MB)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_InsertSnippet_IntoEmpty(benchmark::State& state)
+{
+    insertSnippets(state, false);
+}
+BENCHMARK(BM_InsertSnippet_IntoEmpty)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// For reference: what Qt's own insertion costs in the same two documents, without the window around it.
+void bareInsert(benchmark::State& state, bool bigDocument)
+{
+    QPlainTextEdit area;
+    if (bigDocument) {
+        area.setPlainText(QString::fromUtf8(bigPage()));
+    }
+    int line = area.document()->blockCount() / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (bigDocument) {
+            area.setTextCursor(QTextCursor(area.document()->findBlockByNumber(line++)));
+        } else {
+            area.clear();
+        }
+        state.ResumeTiming();
+        area.textCursor().insertText(QStringLiteral("window.alert(msg)"));
+    }
+}
+
+void BM_BareInsert_Into20MB(benchmark::State& state)
+{
+    bareInsert(state, true);
+}
+BENCHMARK(BM_BareInsert_Into20MB)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_BareInsert_IntoEmpty(benchmark::State& state)
+{
+    bareInsert(state, false);
+}
+BENCHMARK(BM_BareInsert_IntoEmpty)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// Start-up as the user sees it: a new process, from its start to its first window on screen.
+QString selfPath;
+
+void startChild(benchmark::State& state, const char* which)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.start(selfPath, {QStringLiteral("--startup-child=%1").arg(QLatin1String(which))});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the child did not start");
+            break;
+        }
+    }
+}
+
+void BM_StartUp_ProcessScriptel(benchmark::State& state)
+{
+    startChild(state, "scriptel");
+}
+BENCHMARK(BM_StartUp_ProcessScriptel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void BM_StartUp_ProcessBarePlainTextEdit(benchmark::State& state)
+{
+    startChild(state, "bare");
+}
+BENCHMARK(BM_StartUp_ProcessBarePlainTextEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The same inside one running program: only the cost of building the windows.
+void BM_StartUp_InProcessStartEditor(benchmark::State& state)
+{
+    MemoryStore store;
+    for (auto _ : state) {
+        EditorWindows windows = StartEditor(store);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(windows.main->isVisible());
+    }
+}
+BENCHMARK(BM_StartUp_InProcessStartEditor)->Unit(benchmark::kMillisecond);
+
+void BM_StartUp_InProcessBarePlainTextEdit(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QPlainTextEdit edit;
+        edit.resize(632, 415);
+        edit.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(edit.isVisible());
+    }
+}
+BENCHMARK(BM_StartUp_InProcessBarePlainTextEdit)->Unit(benchmark::kMillisecond);
+
+// The child's work: start as the program does, show the first window, let it be painted, end.
+int runStartupChild(const QString& which)
+{
+    if (which == QLatin1String("scriptel")) {
+        MemoryStore store;
+        EditorWindows windows = StartEditor(store);
+        QApplication::processEvents();
+        return windows.main->isVisible() ? 0 : 1;
+    }
+    QPlainTextEdit edit;
+    edit.resize(632, 415);
+    edit.show();
+    QApplication::processEvents();
+    return edit.isVisible() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString child = QStringLiteral("--startup-child=");
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]).startsWith(child)) {
+        return runStartupChild(QString::fromLocal8Bit(argv[1]).mid(child.size()));
+    }
+    selfPath = QCoreApplication::applicationFilePath();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
