@@ -391,3 +391,54 @@ TEST_P(ReportWindowPrint, PrintsTheReportOrStaysUpWhenCancelled)
 INSTANTIATE_TEST_SUITE_P(Print, ReportWindowPrint,
                          ::testing::Values(PrintCase{"to_pdf", false}, PrintCase{"cancelled", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A failure reported from inside a wait (where no second wait may start) does not open a second window on
+// top of the first: it goes to the log at once, and the first window stays up.
+TEST_F(ReportWindow, FailureReportedDuringAWaitGoesToTheLogOnly)
+{
+    writeSettings(false, false);
+    installFailsafe();
+    int windowsSeen = 0;
+    bool scheduled = false;
+    bool nestedReturned = false;
+    bool busyAfterNested = false;
+    QStringList logAfterNested;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, &watcher, [&] {
+        auto* w = qobject_cast<frmFAILSAFE*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible()) {
+            return;
+        }
+        if (!scheduled) {
+            scheduled = true;
+            ++windowsSeen;
+            QTimer::singleShot(0, &watcher, [&] {
+                // This call waits for the window, and lets events run meanwhile ...
+                traced(QStringLiteral("SCHEDU~1"), QStringLiteral("SUB TICKTIMER_TIMER"), QStringLiteral("()"), [] {});
+            });
+            QTimer::singleShot(20, &watcher, [&] {
+                // ... among them this report, which may not wait on top of it.
+                fsERROR(53, 0, QStringLiteral("File not found"));
+                nestedReturned = true;
+                busyAfterNested = failsafe::errorWindowBusy();
+                logAfterNested = logLines();
+            });
+            return;
+        }
+        if (w->ErrNo->text() != QStringLiteral(" 13")) {
+            ++windowsSeen;
+        }
+        if (nestedReturned) {
+            w->nsCtrlContinue->click();
+        }
+    });
+    watcher.start(5);
+    fsERROR(13, 0, QStringLiteral("Type mismatch"));
+    watcher.stop();
+    EXPECT_TRUE(nestedReturned);
+    EXPECT_EQ(windowsSeen, 1);
+    EXPECT_TRUE(busyAfterNested);
+    EXPECT_TRUE(logAfterNested.contains(QString(14, QLatin1Char(' ')) + QStringLiteral("Error No.  53")));
+    EXPECT_EQ(logLines().count(QStringLiteral("Error Information")), 2);
+    EXPECT_FALSE(failsafe::errorWindowBusy());
+}
