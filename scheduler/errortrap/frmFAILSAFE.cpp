@@ -269,6 +269,9 @@ void frmFAILSAFE::form_paint()
 {
     nsCtrlContinue->setFocus();
     nsCtrlArgs->moveCursor(QTextCursor::Start);
+    // A long description shows its beginning, not its end.
+    ErrType->setCursorPosition(0);
+    ErrText->setCursorPosition(0);
 }
 
 void frmFAILSAFE::closeEvent(QCloseEvent* e)
