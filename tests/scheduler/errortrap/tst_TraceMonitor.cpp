@@ -199,6 +199,17 @@ TEST_F(TraceMonitorFeed, ErrorLineNamesNumberModuleProcedureAndLine)
             "ERROR 13 at COMMON : FUNCTION READINI : Line <unavailable: line numbers not used> : Type mismatch")));
 }
 
+TEST_F(TraceMonitorFeed, MonitorThatGoesAwayEndsTheFeedQuietly)
+{
+    fsPUSH(QStringLiteral("A"), QStringLiteral("SUB ONE"), QStringLiteral("()"));
+    EXPECT_EQ(monitor->lines().size(), 2);
+    monitor.reset();
+    fsPUSH(QStringLiteral("A"), QStringLiteral("SUB TWO"), QStringLiteral("()"));
+    fsPOP(QStringLiteral("A"), QStringLiteral("SUB TWO"), QString());
+    EXPECT_EQ(failsafe::traceDepth(), 1);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
 TEST_F(TraceMonitorFeed, HoldDisablesTheWindowsUntilReleased)
 {
     QWidget window;
