@@ -113,7 +113,8 @@ Form2::Form2(QWidget* parent)
     , printSink_(printOnDefaultPrinter)
 {
     setObjectName(QStringLiteral("Form2"));
-    if (QIcon::fallbackThemeName().isEmpty()) {
+    // Without a desktop theme (a bare X session) the pictures come from a common full-colour theme.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor")) {
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     }
 
@@ -358,6 +359,10 @@ void Form2::buildMenuButtons()
         button->setObjectName(QString::fromLatin1(b.name));
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
+        // The buttons were laid out for a small dialog font; keep their captions inside them.
+        QFont small = button->font();
+        small.setPointSizeF(std::min<qreal>(small.pointSizeF(), 8.5));
+        button->setFont(small);
         const QRect r = twipsRect(b.left, 600, b.width, 495);
         button->setGeometry(r.x(), r.y() - Toolbar1->height(), r.width(), r.height());
         QMenu* opened = menus_.value(QString::fromLatin1(b.menu));

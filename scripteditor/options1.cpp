@@ -38,7 +38,19 @@ options1::options1(QWidget* parent)
     Command2->setGeometry(twipsRect(2520, 600, 1455, 375));
     Command2->setAutoDefault(false);
 
-    setFixedSize(twipsToPixels(4095), twipsToPixels(1575));
+    // The boxes were laid out for a small dialog font; where this platform's font is wider, the frame
+    // grows to hold their captions and the buttons move right with it.
+    int boxWidth = 0;
+    for (QCheckBox* box : {Check1, Check2, Check3}) {
+        boxWidth = std::max(boxWidth, box->sizeHint().width());
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+    }
+    const int frameWidth = std::max(Frame1->width(), Check1->x() + boxWidth + twipsToPixels(120));
+    const int shift = frameWidth - Frame1->width();
+    Frame1->resize(frameWidth, Frame1->height());
+    Command1->move(Command1->x() + shift, Command1->y());
+    Command2->move(Command2->x() + shift, Command2->y());
+    setFixedSize(twipsToPixels(4095) + shift, twipsToPixels(1575));
 
     connect(Command1, &QPushButton::clicked, this, &options1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &options1::Command2_Click);
