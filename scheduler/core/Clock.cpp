@@ -1,6 +1,7 @@
 #include "Clock.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 namespace {
 
@@ -9,7 +10,11 @@ class SystemClock : public Clock
 public:
     DateTime now() const override
     {
-        const QDateTime t = QDateTime::currentDateTime();
+        // Through the time zone's rules, held in memory, rather than the C library's local time, which looks
+        // at the zone file on disk at every call: the tick reads the clock every second and is to touch no
+        // file. The zone is the one in force when the program started.
+        static const QTimeZone zone = QTimeZone::systemTimeZone();
+        const QDateTime t = QDateTime::currentDateTimeUtc().toTimeZone(zone);
         const QDate d = t.date();
         const QTime tm = t.time();
         return DateTime::fromParts(d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second());

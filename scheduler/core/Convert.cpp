@@ -12,7 +12,7 @@ qint16 CInt(const QString& text)
     if (!number.match(text).hasMatch()) {
         throw RuntimeError(13, RuntimeError::standardDescription(13));
     }
-    const double value = std::nearbyint(text.trimmed().toDouble());  // default rounding: half to even
+    const double value = std::nearbyint(text.trimmed().toDouble()); // default rounding: half to even
     if (value < -32768.0 || value > 32767.0) {
         throw RuntimeError(6, RuntimeError::standardDescription(6));
     }

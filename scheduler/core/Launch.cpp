@@ -76,25 +76,26 @@ void RunEvent(EventType& ThisEvent, EventListView& EventList, QWidget* owner)
 {
     tracedNoHandler(QLatin1String(MainWindowModule), QStringLiteral("SUB RUNEVENT"),
                     QStringLiteral("(ThisEvent=<EventType>)"), [&] {
-        // Ordinary files only: a folder, a hidden file or nothing at all is no program.
-        if (MyDir(ThisEvent.Program).isEmpty()) {
-            msgBox(ThisEvent.Program + QLatin1Char('\n') + QStringLiteral("is an invalid file. Please check and try again."),
-                   QStringLiteral("Program Not Found"), MsgIcon::Critical, MsgButtons::Ok, owner);
-            // Counts as run, so the rest of this minute's ticks pass it by.
-            recordRun(ThisEvent);
-            return;
-        }
-        const int code = ShellOpen(ThisEvent.Program, ThisEvent.CommandLine, SchedulerFolder());
-        const QString failure = ShellErrorText(code);
-        if (!failure.isEmpty()) {
-            // Not counted as run: the next tick of the same minute tries again.
-            msgBox(QStringLiteral("Error running ") + ThisEvent.Program + QLatin1Char('\n') + failure,
-                   QStringLiteral("Shell Error"), MsgIcon::Exclamation, MsgButtons::Ok, owner);
-            return;
-        }
-        recordRun(ThisEvent);
-        WriteINI(Globals::ScheduleFile, QStringLiteral("EventList"), EventSection(ThisEvent.EventID),
-                 NameEvent(ThisEvent.Program, ThisEvent.CommandLine, ThisEvent.EventID));
-        FillListWithEvents(EventList, false);
-    });
+                        // Ordinary files only: a folder, a hidden file or nothing at all is no program.
+                        if (MyDir(ThisEvent.Program).isEmpty()) {
+                            msgBox(ThisEvent.Program + QLatin1Char('\n') +
+                                       QStringLiteral("is an invalid file. Please check and try again."),
+                                   QStringLiteral("Program Not Found"), MsgIcon::Critical, MsgButtons::Ok, owner);
+                            // Counts as run, so the rest of this minute's ticks pass it by.
+                            recordRun(ThisEvent);
+                            return;
+                        }
+                        const int code = ShellOpen(ThisEvent.Program, ThisEvent.CommandLine, SchedulerFolder());
+                        const QString failure = ShellErrorText(code);
+                        if (!failure.isEmpty()) {
+                            // Not counted as run: the next tick of the same minute tries again.
+                            msgBox(QStringLiteral("Error running ") + ThisEvent.Program + QLatin1Char('\n') + failure,
+                                   QStringLiteral("Shell Error"), MsgIcon::Exclamation, MsgButtons::Ok, owner);
+                            return;
+                        }
+                        recordRun(ThisEvent);
+                        WriteINI(Globals::ScheduleFile, QStringLiteral("EventList"), EventSection(ThisEvent.EventID),
+                                 NameEvent(ThisEvent.Program, ThisEvent.CommandLine, ThisEvent.EventID));
+                        FillListWithEvents(EventList, false);
+                    });
 }

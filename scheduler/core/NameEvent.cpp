@@ -27,7 +27,8 @@ QString NameEvent(const QString& Program, const QString& CommandLine, qint16 Eve
         } else if (frequency == QLatin1String("ONETIME")) {
             description = QStringLiteral("On ") + read("StartDate", GeneralDate(Now())) + QStringLiteral(" at ");
         }
-        description += read("StartTime", QString()) + QStringLiteral(" run ") + Program + QLatin1Char(' ') + CommandLine;
+        description +=
+            read("StartTime", QString()) + QStringLiteral(" run ") + Program + QLatin1Char(' ') + CommandLine;
         const DateTime lastRun = CDate(read("LastRun", QStringLiteral("0")));
         if (lastRun > DateTime()) {
             description += QStringLiteral(". Last run on ") + LongDate(lastRun);

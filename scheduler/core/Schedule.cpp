@@ -9,24 +9,30 @@
 namespace Globals {
 QString WindowsDir;
 QString ScheduleFile;
-}
+} // namespace Globals
 
 EventTableType EventTable;
 
 namespace {
 
 const QString ModuleText = QStringLiteral("SCHEDU~1");
+const QString KeyProgram = QStringLiteral("Program");
+const QString KeyCommandLine = QStringLiteral("CommandLine");
+const QString KeyFrequency = QStringLiteral("Frequency");
+const QString KeyStartTime = QStringLiteral("StartTime");
+const QString KeyStartDate = QStringLiteral("StartDate");
+const QString KeyLastRun = QStringLiteral("LastRun");
 
-QString readEventKey(const QString& section, const char* key, const QString& defaultValue)
+QString readEventKey(const QString& section, const QString& key, const QString& defaultValue)
 {
-    return ReadINI(Globals::ScheduleFile, section, QLatin1String(key), defaultValue);
+    return ReadINI(Globals::ScheduleFile, section, key, defaultValue);
 }
 
 } // namespace
 
 QString EventSection(int eventID)
 {
-    return QStringLiteral("Event%1").arg(eventID);
+    return QStringLiteral("Event") + QString::number(eventID);
 }
 
 EventType& EventTableType::operator()(int i)
@@ -72,6 +78,8 @@ void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
         ThisList.clear();
         const qint16 maxEventID = CInt(ReadINI(Globals::ScheduleFile, QStringLiteral("Globals"),
                                                QStringLiteral("MaxEventID"), QStringLiteral("0")));
+        // The default start date of an event without one: the moment of this load, read once.
+        const QString loadTime = GeneralDate(Now());
         int count = 0;
         for (int n = 1; n <= maxEventID; ++n) {
             const QString section = EventSection(n);
@@ -87,18 +95,18 @@ void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
                 // this event's keys fail to convert, the entry stays blank and is never due.
                 EventTable(count) = EventType();
             }
-            EventType& slot = EventTable(count);  // error 9 when a refresh meets more events than loaded
+            EventType& slot = EventTable(count); // error 9 when a refresh meets more events than loaded
 
             // Filled aside and stored whole, so a key that does not convert leaves no half-updated entry.
             EventType entry;
             entry.EventID = qint16(n);
-            entry.Program = readEventKey(section, "Program", QString());
-            entry.CommandLine = readEventKey(section, "CommandLine", QString());
-            entry.Frequency = readEventKey(section, "Frequency", QStringLiteral("DAILY"));
-            entry.StartTime = CDate(readEventKey(section, "StartTime", QString()));
-            entry.StartDate = CDate(readEventKey(section, "StartDate", GeneralDate(Now())));
-            entry.LastRun = CDate(readEventKey(section, "LastRun", QStringLiteral("0")));
-            slot = entry;
+            entry.Program = readEventKey(section, KeyProgram, QString());
+            entry.CommandLine = readEventKey(section, KeyCommandLine, QString());
+            entry.Frequency = readEventKey(section, KeyFrequency, QStringLiteral("DAILY"));
+            entry.StartTime = CDate(readEventKey(section, KeyStartTime, QString()));
+            entry.StartDate = CDate(readEventKey(section, KeyStartDate, loadTime));
+            entry.LastRun = CDate(readEventKey(section, KeyLastRun, QStringLiteral("0")));
+            slot = std::move(entry);
         }
         if (ThisList.count() > 0) {
             ThisList.setCurrentIndex(0);
@@ -108,8 +116,8 @@ void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
 
 qint16 AllocateEventID()
 {
-    const qint16 current =
-        CInt(ReadINI(Globals::ScheduleFile, QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QStringLiteral("0")));
+    const qint16 current = CInt(
+        ReadINI(Globals::ScheduleFile, QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QStringLiteral("0")));
     if (current == 32767) {
         throw RuntimeError(6, RuntimeError::standardDescription(6));
     }

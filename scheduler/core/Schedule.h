@@ -17,9 +17,9 @@
 // The two paths fixed once at start by the main window and read everywhere else. They live in a
 // namespace of their own because the profile layer offers a WindowsDir() lookup of the same name.
 namespace Globals {
-extern QString WindowsDir;    // the Windows folder (engine settings file, error-trap settings)
-extern QString ScheduleFile;  // full path of the schedule file
-}
+extern QString WindowsDir;   // the Windows folder (engine settings file, error-trap settings)
+extern QString ScheduleFile; // full path of the schedule file
+} // namespace Globals
 
 // The schedule file for the executable at executablePath: its folder, its base name and ".ini". When that
 // folder cannot be written (a system-wide install) the same name in the user's configuration folder

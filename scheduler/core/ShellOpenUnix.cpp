@@ -58,7 +58,9 @@ bool looksLikeProgram(const QString& path)
         return false;
     }
     const QByteArray head = file.read(4);
-    return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
+    return head.startsWith("\x7f"
+                           "ELF") ||
+           head.startsWith("#!");
 }
 
 // Maps a failed start to a shell code by what the system said (QProcess passes the errno text on).
@@ -93,7 +95,7 @@ QStringList SplitCommandLine(const QString& parameters)
         const QChar c = parameters.at(i);
         if (c == QLatin1Char('"')) {
             if (quoted && i + 1 < parameters.size() && parameters.at(i + 1) == QLatin1Char('"')) {
-                current += c;  // "" inside quotes is one quote
+                current += c; // "" inside quotes is one quote
                 ++i;
             } else {
                 quoted = !quoted;
@@ -154,7 +156,7 @@ int ShellOpen(const QString& file, const QString& parameters, const QString& wor
         return startFailureCode(process.errorString());
     }
     if (info.isFile() && looksLikeProgram(path)) {
-        return 5;  // a program the user may not run
+        return 5; // a program the user may not run
     }
     if (!hasAssociation(path)) {
         return 31;

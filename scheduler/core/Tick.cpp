@@ -10,9 +10,14 @@ DateTime CurrentMinute()
     return CDate(HourMinuteAmPm(Now()));
 }
 
+bool StartTimeMatches(const EventType& entry, const DateTime& currentMinute)
+{
+    return std::llabs(SecondsDiff(currentMinute, entry.StartTime)) < DueWindowSeconds;
+}
+
 bool IsEventDue(const EventType& entry, const DateTime& currentMinute, const DateTime& now)
 {
-    const bool timeMatches = std::llabs(SecondsDiff(currentMinute, entry.StartTime)) < DueWindowSeconds;
+    const bool timeMatches = StartTimeMatches(entry, currentMinute);
     const bool guardPasses = std::llabs(HoursDiff(now, entry.LastRun)) > 1;
     if (!timeMatches || !guardPasses) {
         return false;
@@ -47,8 +52,9 @@ void ScanEventTable(EventListView& EventList, QWidget* owner)
     const int upper = EventTable.upperBound();
     for (int i = 1; i <= upper; ++i) {
         EventType& entry = EventTable(i);
-        // The guard takes the time of this test: an earlier launch may have held a message box open.
-        if (IsEventDue(entry, minute, Now())) {
+        // Only an entry in its start minute needs the time of the test (for the guard; an earlier launch may
+        // have held a message box open), so a tick with nothing due reads the clock once, not once per entry.
+        if (StartTimeMatches(entry, minute) && IsEventDue(entry, minute, Now())) {
             RunEvent(entry, EventList, owner);
         }
     }

@@ -13,6 +13,9 @@ inline constexpr int DueWindowSeconds = 55;
 // back, so 10:30:47 PM gives 10:30 PM.
 DateTime CurrentMinute();
 
+// Whether the entry's start time lies less than 55 seconds from the tick's minute.
+bool StartTimeMatches(const EventType& entry, const DateTime& currentMinute);
+
 // The due test of one entry against the tick's minute and the time of the test (`now`). The start time
 // matches when it lies less than 55 seconds from currentMinute; the repeat guard passes when LastRun is
 // more than one whole clock hour away from now. Frequencies are compared exactly:

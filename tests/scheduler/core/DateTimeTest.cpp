@@ -1,5 +1,5 @@
-#include "Convert.h"
 #include "DateTime.h"
+#include "Convert.h"
 #include "RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@ struct ConversionCase
 {
     const char* name;
     const char* text;
-    std::optional<DateTime> expected;  // nullopt: type mismatch
-    bool isDate;                       // the strict test
+    std::optional<DateTime> expected; // nullopt: type mismatch
+    bool isDate;                      // the strict test
 };
 
 void PrintTo(const ConversionCase& c, std::ostream* os)
@@ -46,35 +46,34 @@ const DateTime Jun22 = DateTime::fromParts(1997, 6, 22);
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DateConversion,
-    ::testing::Values(
-        ConversionCase{"zero text", "0", DateTime::fromSeconds(0), false},
-        ConversionCase{"dialog date", "6/22/1997", Jun22, true},
-        ConversionCase{"two digit year before 30", "6/22/05", DateTime::fromParts(2005, 6, 22), true},
-        ConversionCase{"two digit year from 30", "6/22/97", Jun22, true},
-        ConversionCase{"dashes", "6-22-1997", Jun22, true},
-        ConversionCase{"general date time", "6/22/1997 10:30:05 AM", DateTime::fromParts(1997, 6, 22, 10, 30, 5),
-                       true},
-        ConversionCase{"time alone", "10:30 AM", DateTime::fromTime(10, 30), true},
-        ConversionCase{"lower case pm", "3:15 pm", DateTime::fromTime(15, 15), true},
-        ConversionCase{"24 hour time", "14:05", DateTime::fromTime(14, 5), true},
-        ConversionCase{"noon", "12:00 PM", DateTime::fromTime(12, 0), true},
-        ConversionCase{"midnight", "12:00 AM", DateTime::fromTime(0, 0), true},
-        ConversionCase{"designator without blank", "10:30PM", DateTime::fromTime(22, 30), true},
-        ConversionCase{"hour and designator", "10 AM", DateTime::fromTime(10, 0), true},
-        ConversionCase{"blanks around", "  10:30 AM ", DateTime::fromTime(10, 30), true},
-        ConversionCase{"leap day", "2/29/2000", DateTime::fromParts(2000, 2, 29), true},
-        ConversionCase{"before the zero date", "12/29/1899", DateTime::fromSeconds(-86400), true},
-        ConversionCase{"empty", "", std::nullopt, false},
-        ConversionCase{"30 February", "2/30/1998", std::nullopt, false},
-        ConversionCase{"29 February in a common year", "2/29/1900", std::nullopt, false},
-        ConversionCase{"month 13", "13/1/1997", std::nullopt, false},
-        ConversionCase{"hour 25", "25:00", std::nullopt, false},
-        ConversionCase{"13 PM", "13:00 PM", std::nullopt, false},
-        ConversionCase{"minute 60", "10:60 AM", std::nullopt, false},
-        ConversionCase{"word", "tomorrow", std::nullopt, false},
-        ConversionCase{"number other than 0", "5", std::nullopt, false},
-        ConversionCase{"date glued to time", "6/22/199710:30", std::nullopt, false},
-        ConversionCase{"trailing text", "10:30 AM later", std::nullopt, false}));
+    ::testing::Values(ConversionCase{"zero text", "0", DateTime::fromSeconds(0), false},
+                      ConversionCase{"dialog date", "6/22/1997", Jun22, true},
+                      ConversionCase{"two digit year before 30", "6/22/05", DateTime::fromParts(2005, 6, 22), true},
+                      ConversionCase{"two digit year from 30", "6/22/97", Jun22, true},
+                      ConversionCase{"dashes", "6-22-1997", Jun22, true},
+                      ConversionCase{"general date time", "6/22/1997 10:30:05 AM",
+                                     DateTime::fromParts(1997, 6, 22, 10, 30, 5), true},
+                      ConversionCase{"time alone", "10:30 AM", DateTime::fromTime(10, 30), true},
+                      ConversionCase{"lower case pm", "3:15 pm", DateTime::fromTime(15, 15), true},
+                      ConversionCase{"24 hour time", "14:05", DateTime::fromTime(14, 5), true},
+                      ConversionCase{"noon", "12:00 PM", DateTime::fromTime(12, 0), true},
+                      ConversionCase{"midnight", "12:00 AM", DateTime::fromTime(0, 0), true},
+                      ConversionCase{"designator without blank", "10:30PM", DateTime::fromTime(22, 30), true},
+                      ConversionCase{"hour and designator", "10 AM", DateTime::fromTime(10, 0), true},
+                      ConversionCase{"blanks around", "  10:30 AM ", DateTime::fromTime(10, 30), true},
+                      ConversionCase{"leap day", "2/29/2000", DateTime::fromParts(2000, 2, 29), true},
+                      ConversionCase{"before the zero date", "12/29/1899", DateTime::fromSeconds(-86400), true},
+                      ConversionCase{"empty", "", std::nullopt, false},
+                      ConversionCase{"30 February", "2/30/1998", std::nullopt, false},
+                      ConversionCase{"29 February in a common year", "2/29/1900", std::nullopt, false},
+                      ConversionCase{"month 13", "13/1/1997", std::nullopt, false},
+                      ConversionCase{"hour 25", "25:00", std::nullopt, false},
+                      ConversionCase{"13 PM", "13:00 PM", std::nullopt, false},
+                      ConversionCase{"minute 60", "10:60 AM", std::nullopt, false},
+                      ConversionCase{"word", "tomorrow", std::nullopt, false},
+                      ConversionCase{"number other than 0", "5", std::nullopt, false},
+                      ConversionCase{"date glued to time", "6/22/199710:30", std::nullopt, false},
+                      ConversionCase{"trailing text", "10:30 AM later", std::nullopt, false}));
 
 TEST(DateTexts, GeneralDateLeavesOutMidnightAndTheZeroDate)
 {
@@ -144,6 +143,27 @@ TEST(IntegerConversion, AcceptsNumbersAndRefusesTheRest)
     EXPECT_EQ(errorOf("5x"), 13);
     EXPECT_EQ(errorOf("32768"), 6);
     EXPECT_EQ(errorOf("-32769"), 6);
+}
+
+} // namespace
+
+#include "Clock.h"
+
+#include <QDateTime>
+
+namespace {
+
+TEST(SystemClock, ShowsTheLocalTime)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const DateTime now = Now();
+    const QDateTime after = QDateTime::currentDateTime();
+    const auto asValue = [](const QDateTime& t) {
+        return DateTime::fromParts(t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
+                                   t.time().minute(), t.time().second());
+    };
+    EXPECT_LE(asValue(before), now);
+    EXPECT_LE(now, asValue(after));
 }
 
 } // namespace

@@ -37,7 +37,8 @@ TEST_P(CommandLineSplit, BlanksSeparateQuotesGroup)
 INSTANTIATE_TEST_SUITE_P(
     Texts, CommandLineSplit,
     ::testing::Values(SplitCase{"empty", "", {}}, SplitCase{"blanks only", "   ", {}},
-                      SplitCase{"engine tokens", "START(A.MIS,B.MIS) RETRY(3,60) CLOSE",
+                      SplitCase{"engine tokens",
+                                "START(A.MIS,B.MIS) RETRY(3,60) CLOSE",
                                 {"START(A.MIS,B.MIS)", "RETRY(3,60)", "CLOSE"}},
                       SplitCase{"runs of blanks and tabs", " a  \tb ", {"a", "b"}},
                       SplitCase{"quoted blanks", "\"C:\\My Files\\x.mis\" next", {"C:\\My Files\\x.mis", "next"}},
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"empty quotes are an argument", "a \"\" b", {"a", "", "b"}},
                       SplitCase{"doubled quote inside quotes", "\"say \"\"hi\"\"\"", {"say \"hi\""}},
                       SplitCase{"unclosed quote runs to the end", "\"a b", {"a b"}},
-                      SplitCase{"shell characters are ordinary", "; rm -rf x | $(id) `id` >out &",
+                      SplitCase{"shell characters are ordinary",
+                                "; rm -rf x | $(id) `id` >out &",
                                 {";", "rm", "-rf", "x", "|", "$(id)", "`id`", ">out", "&"}}));
 
 // A program that writes where it ran and each argument it got, one a line, to <itself>.out.
@@ -184,7 +186,7 @@ TEST_F(Launch, MissingProgramIsReportedAndCountsAsRun)
 struct ShellFailureCase
 {
     const char* name;
-    const char* file;  // in the test folder
+    const char* file; // in the test folder
     QByteArray content;
     bool executable;
     int code;
@@ -250,8 +252,7 @@ TEST_F(Launch, DocumentIsOpenedByItsAssociation)
     EXPECT_EQ(lookedUp, QStringList{page});
     EXPECT_EQ(opened, QStringList{page});
     EXPECT_EQ(key("Event7", "LastRun"), "6/22/1997 10:30:05 AM");
-    EXPECT_EQ(key("EventList", "Event7"),
-              "Daily at 10:30 AM run " + page + " . Last run on Sunday, June 22, 1997");
+    EXPECT_EQ(key("EventList", "Event7"), "Daily at 10:30 AM run " + page + " . Last run on Sunday, June 22, 1997");
 }
 
 TEST_F(Launch, ShellErrorIsReportedAgainOnTheNextTickOfTheMinute)

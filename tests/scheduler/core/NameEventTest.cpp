@@ -7,7 +7,7 @@ namespace {
 struct DescriptionCase
 {
     const char* name;
-    QByteArray eventKeys;  // the lines of section [Event4]
+    QByteArray eventKeys; // the lines of section [Event4]
     const char* commandLine;
     const char* expected;
 };
@@ -23,7 +23,7 @@ class Description : public ScheduleFixture, public ::testing::WithParamInterface
 
 TEST_P(Description, FromTheKeysInTheFile)
 {
-    FakeClock clock(DateTime::fromParts(2001, 3, 5, 8, 0, 0));  // a Monday
+    FakeClock clock(DateTime::fromParts(2001, 3, 5, 8, 0, 0)); // a Monday
     const DescriptionCase& c = GetParam();
     writeSchedule("[Event4]\n" + c.eventKeys);
     EXPECT_EQ(NameEvent(QStringLiteral("C:\\Tools\\zv.exe"), QString::fromUtf8(c.commandLine), 4),
@@ -41,13 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"monthly", "Frequency=MONTHLY\nStartTime=10:30 AM\nStartDate=6/15/1997\nLastRun=0\n",
                         "START(SITE.MIS) CLOSE",
                         "On day 15 of the month at 10:30 AM run C:\\Tools\\zv.exe START(SITE.MIS) CLOSE"},
-        DescriptionCase{"monthly day without leading zero", "Frequency=MONTHLY\nStartTime=10:30 AM\nStartDate=06/05/1997\n",
-                        "X", "On day 5 of the month at 10:30 AM run C:\\Tools\\zv.exe X"},
+        DescriptionCase{"monthly day without leading zero",
+                        "Frequency=MONTHLY\nStartTime=10:30 AM\nStartDate=06/05/1997\n", "X",
+                        "On day 5 of the month at 10:30 AM run C:\\Tools\\zv.exe X"},
         DescriptionCase{"one time keeps the date text as stored",
                         "Frequency=ONETIME\nStartTime=10:30 AM\nStartDate=06/22/97\nLastRun=0\n",
                         "START(SITE.MIS) CLOSE", "On 06/22/97 at 10:30 AM run C:\\Tools\\zv.exe START(SITE.MIS) CLOSE"},
-        DescriptionCase{"weekly without a start date is today's weekday", "Frequency=WEEKLY\nStartTime=9:00 PM\n",
-                        "X", "Mondays at 9:00 PM run C:\\Tools\\zv.exe X"},
+        DescriptionCase{"weekly without a start date is today's weekday", "Frequency=WEEKLY\nStartTime=9:00 PM\n", "X",
+                        "Mondays at 9:00 PM run C:\\Tools\\zv.exe X"},
         DescriptionCase{"run once, empty command line",
                         "Frequency=DAILY\nStartTime=10:30 AM\nLastRun=6/22/1997 10:30:05 AM\n", "",
                         "Daily at 10:30 AM run C:\\Tools\\zv.exe . Last run on Sunday, June 22, 1997"},

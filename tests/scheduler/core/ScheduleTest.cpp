@@ -155,7 +155,7 @@ struct BadInputCase
     const char* name;
     QByteArray file;
     int error;
-    QList<int> listed;  // items kept
+    QList<int> listed; // items kept
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os)
@@ -194,25 +194,29 @@ TEST_P(BadInput, EndsTheLoadKeepsThePartialListAndLosesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadInput,
-    ::testing::Values(
-        BadInputCase{"MaxEventID not a number", "[Globals]\nMaxEventID=many\n" + TwoGoodEvents, 13, {}},
-        BadInputCase{"MaxEventID beyond 16 bits", "[Globals]\nMaxEventID=40000\n" + TwoGoodEvents, 6, {}},
-        BadInputCase{"StartTime empty",
-                     "[Globals]\nMaxEventID=3\n" + TwoGoodEvents +
-                         "[Event2]\nProgram=/bin/two\nFrequency=DAILY\nStartDate=1/1/2000\n",
-                     13, {1, 2}},
-        BadInputCase{"StartTime malformed",
-                     "[Globals]\nMaxEventID=3\n" + TwoGoodEvents +
-                         "[Event2]\nProgram=/bin/two\nStartTime=10:75 AM\nStartDate=1/1/2000\n",
-                     13, {1, 2}},
-        BadInputCase{"StartDate malformed",
-                     "[Globals]\nMaxEventID=3\n" + TwoGoodEvents +
-                         "[Event2]\nProgram=/bin/two\nStartTime=10:00 AM\nStartDate=2/30/2000\n",
-                     13, {1, 2}},
-        BadInputCase{"LastRun malformed",
-                     "[Globals]\nMaxEventID=3\n" + TwoGoodEvents +
-                         "[Event2]\nProgram=/bin/two\nStartTime=10:00 AM\nStartDate=1/1/2000\nLastRun=never\n",
-                     13, {1, 2}}));
+    ::testing::Values(BadInputCase{"MaxEventID not a number", "[Globals]\nMaxEventID=many\n" + TwoGoodEvents, 13, {}},
+                      BadInputCase{"MaxEventID beyond 16 bits", "[Globals]\nMaxEventID=40000\n" + TwoGoodEvents, 6, {}},
+                      BadInputCase{"StartTime empty",
+                                   "[Globals]\nMaxEventID=3\n" + TwoGoodEvents +
+                                       "[Event2]\nProgram=/bin/two\nFrequency=DAILY\nStartDate=1/1/2000\n",
+                                   13,
+                                   {1, 2}},
+                      BadInputCase{"StartTime malformed",
+                                   "[Globals]\nMaxEventID=3\n" + TwoGoodEvents +
+                                       "[Event2]\nProgram=/bin/two\nStartTime=10:75 AM\nStartDate=1/1/2000\n",
+                                   13,
+                                   {1, 2}},
+                      BadInputCase{"StartDate malformed",
+                                   "[Globals]\nMaxEventID=3\n" + TwoGoodEvents +
+                                       "[Event2]\nProgram=/bin/two\nStartTime=10:00 AM\nStartDate=2/30/2000\n",
+                                   13,
+                                   {1, 2}},
+                      BadInputCase{
+                          "LastRun malformed",
+                          "[Globals]\nMaxEventID=3\n" + TwoGoodEvents +
+                              "[Event2]\nProgram=/bin/two\nStartTime=10:00 AM\nStartDate=1/1/2000\nLastRun=never\n",
+                          13,
+                          {1, 2}}));
 
 TEST_F(Loader, FailedEntryOfARefreshKeepsNothingHalfUpdated)
 {
@@ -266,7 +270,7 @@ TEST_F(EventNumbers, DeletionRemovesTheEventAndLeavesAnInertEntry)
     MemoryEventList list;
     FillListWithEvents(list, true);
 
-    DeleteEvent(list, 1);  // event 5
+    DeleteEvent(list, 1); // event 5
 
     EXPECT_EQ(key("Event5", "Program"), "<missing>");
     EXPECT_EQ(key("Event5", "StartTime"), "<missing>");

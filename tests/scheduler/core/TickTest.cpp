@@ -44,12 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DueCase{"daily at the start of its minute", "DAILY", "10:30 AM", "6/22/1997", "0", "6/25/1997 10:30:00 AM",
                 true},
-        DueCase{"daily at the end of its minute", "DAILY", "10:30 AM", "6/22/1997", "0", "6/25/1997 10:30:59 AM",
-                true},
+        DueCase{"daily at the end of its minute", "DAILY", "10:30 AM", "6/22/1997", "0", "6/25/1997 10:30:59 AM", true},
         DueCase{"daily the second before", "DAILY", "10:30 AM", "6/22/1997", "0", "6/25/1997 10:29:59 AM", false},
         DueCase{"daily the minute after", "DAILY", "10:30 AM", "6/22/1997", "0", "6/25/1997 10:31:00 AM", false},
-        DueCase{"daily in the evening, not the morning", "DAILY", "10:30 PM", "6/22/1997", "0",
-                "6/25/1997 10:30:10 AM", false},
+        DueCase{"daily in the evening, not the morning", "DAILY", "10:30 PM", "6/22/1997", "0", "6/25/1997 10:30:10 AM",
+                false},
         DueCase{"daily in the evening", "DAILY", "10:30 PM", "6/22/1997", "0", "6/25/1997 10:30:10 PM", true},
         DueCase{"daily at midnight", "DAILY", "12:00 AM", "6/22/1997", "0", "6/25/1997 12:00:20 AM", true},
         DueCase{"daily, run earlier in the same minute", "DAILY", "10:30 AM", "6/22/1997", "6/25/1997 10:30:00 AM",
@@ -72,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         DueCase{"monthly on the 31st, 29 April", "MONTHLY", "10:30 AM", "1/31/1997", "0", "4/29/1997 10:30:00 AM",
                 false},
-        DueCase{"monthly on the 31st, 31 May", "MONTHLY", "10:30 AM", "1/31/1997", "0", "5/31/1997 10:30:00 AM",
-                true},
+        DueCase{"monthly on the 31st, 31 May", "MONTHLY", "10:30 AM", "1/31/1997", "0", "5/31/1997 10:30:00 AM", true},
         DueCase{"monthly on the 31st, 28 February", "MONTHLY", "10:30 AM", "1/31/1997", "0", "2/28/1997 10:30:00 AM",
                 true},
         DueCase{"monthly on the 15th, last day of April", "MONTHLY", "10:30 AM", "1/15/1997", "0",
@@ -96,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"inert entry of a deleted event", "ONETIME", "10:30 AM", "0", "0", "6/22/1997 10:30:00 AM", false},
         DueCase{"empty frequency", "", "10:30 AM", "6/22/1997", "0", "6/22/1997 10:30:00 AM", false},
         DueCase{"lower-case frequency", "daily", "10:30 AM", "6/22/1997", "0", "6/22/1997 10:30:00 AM", false},
-        DueCase{"start time with a date part", "DAILY", "6/22/1997 10:30 AM", "6/22/1997", "0",
-                "6/22/1997 10:30:00 AM", false}));
+        DueCase{"start time with a date part", "DAILY", "6/22/1997 10:30 AM", "6/22/1997", "0", "6/22/1997 10:30:00 AM",
+                false}));
 
 TEST(CurrentMinuteOfATick, DropsTheSecondsAndTheDate)
 {

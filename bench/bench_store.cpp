@@ -1,0 +1,284 @@
+// The event store against the 32,767-event schedule file of the profile benchmark (14 keys per event).
+//
+// Fill/ReloadColdIntoListWidget: FillListWithEvents(list, true) into a real QListWidget, the file not parsed
+//                                yet (the start of the program).
+// Fill/ReloadWarmIntoListWidget: the same with the file's parse kept (a reload after New or Modify when
+//                                nothing changed on disk... which the editor's writes usually do change).
+// Fill/QSettingsParse:           one parse of the same file by QSettings(IniFormat).
+// Part_*:                        the pieces of the warm reload on their own: the 7 ReadINI calls per event,
+//                                the same reads without the trace wrapper, the 32,767 list items, the three
+//                                date conversions per event.
+// Tick/FullTableNothingDue:      ScanEventTable over the 32,767 entries at a time when no entry is due;
+//                                items/s gives the time per entry.
+//
+// With STORE_BENCH_TRACE_TICKS=<n> the program instead loads the table, writes "TICKS-BEGIN" to standard
+// error, runs n scans with nothing due, writes "TICKS-END" and ends: run it under strace to see that a tick
+// touches no file.
+
+#include "Clock.h"
+#include "Profile.h"
+#include "Schedule.h"
+#include "Tick.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kEvents = 32767;
+
+QByteArray scheduleBytes()
+{
+    QByteArray out;
+    out.reserve(13 * 1024 * 1024);
+    out += "[Globals]\r\nMaxEventID=" + QByteArray::number(kEvents) +
+           "\r\nMissionPathDefault=C:\\ZENTROVA\\MISSIONS\\\r\n[EventList]\r\n";
+    for (int n = 1; n <= kEvents; ++n) {
+        out += "Event" + QByteArray::number(n) + "=Run C:\\ZENTROVA\\ZV.EXE START(NEWS" + QByteArray::number(n % 97) +
+               ".MIS,WEATHER.MIS,STOCKS.MIS) CLOSE HANGUP daily at 10:30 AM starting 6/22/1997. Last run on "
+               "6/23/1997 10:30:00 AM\r\n";
+    }
+    for (int n = 1; n <= kEvents; ++n) {
+        const QByteArray missions = "NEWS" + QByteArray::number(n % 97) + ".MIS,WEATHER.MIS,STOCKS.MIS";
+        out += "[Event" + QByteArray::number(n) + "]\r\n";
+        out += "Frequency=DAILY\r\nStartTime=10:30 AM\r\nStartDate=6/22/1997\r\n";
+        out += "Program=C:\\ZENTROVA\\ZV.EXE\r\n";
+        out += "CommandLine=START(" + missions + ") RETRY(3,10) CLOSE HANGUP\r\n";
+        out += "LastRun=6/23/1997 10:30:00 AM\r\n";
+        out += "MissionList=" + missions + "\r\n";
+        out += "Close=1\r\nMinimized=0\r\nHangup=1\r\nOverride=0\r\nRetryTimes=3\r\nRetryWait=10\r\n";
+    }
+    return out;
+}
+
+QString scheduleFile()
+{
+    static QTemporaryDir dir(qEnvironmentVariable("STORE_BENCH_DIR", QDir::currentPath()) +
+                             QStringLiteral("/store-bench-XXXXXX"));
+    static const QString path = [] {
+        const QString p = dir.path() + QStringLiteral("/zvcron.ini");
+        QFile f(p);
+        const QByteArray bytes = scheduleBytes();
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            qFatal("cannot write the schedule file");
+        }
+        return p;
+    }();
+    return path;
+}
+
+// A new modification time, so that no earlier parse can be reused.
+void touch(const QString& path)
+{
+    static long long tick = 0;
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = 900000000 + ++tick;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+// The main window's list box as the core sees it.
+class ListWidgetView : public EventListView
+{
+public:
+    explicit ListWidgetView(QListWidget& list) : list_(list) {}
+    void clear() override { list_.clear(); }
+    void addItem(const QString& text, int itemData) override
+    {
+        auto* item = new QListWidgetItem(text);
+        item->setData(Qt::UserRole, itemData);
+        list_.addItem(item);
+    }
+    int count() const override { return list_.count(); }
+    QString itemText(int index) const override { return list_.item(index)->text(); }
+    int itemData(int index) const override { return list_.item(index)->data(Qt::UserRole).toInt(); }
+    void removeItem(int index) override { delete list_.takeItem(index); }
+    int currentIndex() const override { return list_.currentRow(); }
+    void setCurrentIndex(int index) override { list_.setCurrentRow(index); }
+
+private:
+    QListWidget& list_;
+};
+
+void fill(benchmark::State& state, bool cold)
+{
+    Globals::ScheduleFile = scheduleFile();
+    QListWidget widget;
+    ListWidgetView list(widget);
+    for (auto _ : state) {
+        state.PauseTiming();
+        EventTable.reset();
+        widget.clear();
+        if (cold) {
+            touch(Globals::ScheduleFile);
+        } else {
+            FillListWithEvents(list, true);
+        }
+        state.ResumeTiming();
+        FillListWithEvents(list, true);
+        if (widget.count() != kEvents || EventTable.upperBound() != kEvents) {
+            state.SkipWithError("the loader did not find every event");
+        }
+    }
+}
+
+void Fill_ReloadColdIntoListWidget(benchmark::State& state)
+{
+    fill(state, true);
+}
+BENCHMARK(Fill_ReloadColdIntoListWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Fill_ReloadWarmIntoListWidget(benchmark::State& state)
+{
+    fill(state, false);
+}
+BENCHMARK(Fill_ReloadWarmIntoListWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Fill_QSettingsParse(benchmark::State& state)
+{
+    const QString file = scheduleFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        touch(file);
+        state.ResumeTiming();
+        QSettings settings(file, QSettings::IniFormat);
+        if (settings.value(QStringLiteral("Globals/MaxEventID")).toInt() != kEvents) {
+            state.SkipWithError("QSettings did not read the file");
+        }
+    }
+}
+BENCHMARK(Fill_QSettingsParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Part_ReadsOnly(benchmark::State& state)
+{
+    Globals::ScheduleFile = scheduleFile();
+    const QString keys[] = {"Program", "CommandLine", "Frequency", "StartTime", "StartDate", "LastRun"};
+    ReadINI(Globals::ScheduleFile, "Globals", "MaxEventID", "0");
+    for (auto _ : state) {
+        for (int n = 1; n <= kEvents; ++n) {
+            const QString s = EventSection(n);
+            benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, "EventList", s, QString()));
+            for (const QString& k : keys) {
+                benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, s, k, QString()));
+            }
+        }
+    }
+}
+BENCHMARK(Part_ReadsOnly)->Unit(benchmark::kMillisecond);
+
+void Part_GetPrivateOnly(benchmark::State& state)
+{
+    Globals::ScheduleFile = scheduleFile();
+    const QString keys[] = {"Program", "CommandLine", "Frequency", "StartTime", "StartDate", "LastRun"};
+    for (auto _ : state) {
+        for (int n = 1; n <= kEvents; ++n) {
+            const QString s = EventSection(n);
+            benchmark::DoNotOptimize(GetPrivateProfileString("EventList", s, QString(), Globals::ScheduleFile));
+            for (const QString& k : keys) {
+                benchmark::DoNotOptimize(GetPrivateProfileString(s, k, QString(), Globals::ScheduleFile));
+            }
+        }
+    }
+}
+BENCHMARK(Part_GetPrivateOnly)->Unit(benchmark::kMillisecond);
+
+void Part_ListOnly(benchmark::State& state)
+{
+    QListWidget widget;
+    ListWidgetView list(widget);
+    for (auto _ : state) {
+        list.clear();
+        for (int n = 1; n <= kEvents; ++n) {
+            list.addItem(QStringLiteral("Run C:\\ZENTROVA\\ZV.EXE START(NEWS.MIS) daily"), n);
+        }
+        list.setCurrentIndex(0);
+    }
+}
+BENCHMARK(Part_ListOnly)->Unit(benchmark::kMillisecond);
+
+void Part_DatesOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (int n = 1; n <= kEvents; ++n) {
+            benchmark::DoNotOptimize(CDate("10:30 AM"));
+            benchmark::DoNotOptimize(CDate("6/22/1997"));
+            benchmark::DoNotOptimize(CDate("6/23/1997 10:30:00 AM"));
+        }
+    }
+}
+BENCHMARK(Part_DatesOnly)->Unit(benchmark::kMillisecond);
+
+// Every event is daily at 10:30 AM; at 3:15 PM none is due.
+void loadFullTable()
+{
+    Globals::ScheduleFile = scheduleFile();
+    MemoryEventList list;
+    EventTable.reset();
+    FillListWithEvents(list, true);
+    if (EventTable.upperBound() != kEvents) {
+        qFatal("the table was not loaded");
+    }
+}
+
+void Tick_FullTableNothingDue(benchmark::State& state)
+{
+    loadFullTable();
+    FakeClock clock(DateTime::fromParts(2026, 12, 16, 15, 15, 0));
+    MemoryEventList list;
+    for (auto _ : state) {
+        ScanEventTable(list, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * EventTable.upperBound());
+}
+BENCHMARK(Tick_FullTableNothingDue)->Unit(benchmark::kMicrosecond);
+
+// With STORE_BENCH_REAL_CLOCK set the ticks read the system clock (then run it away from 10:30 AM/PM).
+int traceTicks(int count)
+{
+    loadFullTable();
+    const bool realClock = qEnvironmentVariableIsSet("STORE_BENCH_REAL_CLOCK");
+    FakeClock clock(DateTime::fromParts(2026, 12, 16, 15, 15, 0));
+    if (realClock) {
+        setClock(nullptr);
+    }
+    MemoryEventList list;
+    if (::write(2, "TICKS-BEGIN\n", 12) < 0) {
+        return 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        clock.advance(1);
+        ScanEventTable(list, nullptr);
+    }
+    if (::write(2, "TICKS-END\n", 10) < 0) {
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("STORE_BENCH_TRACE_TICKS")) {
+        return traceTicks(qEnvironmentVariableIntValue("STORE_BENCH_TRACE_TICKS"));
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
