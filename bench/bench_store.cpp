@@ -1,11 +1,11 @@
 // The event store against the 32,767-event schedule file of the profile benchmark (14 keys per event).
 //
-// Fill/ReloadColdIntoListWidget: FillListWithEvents(list, true) into a real QListWidget, the file not parsed
+// Fill/StartIntoEmptyList:       FillListWithEvents(list, true) into an empty QListWidget, the file not parsed
 //                                yet (the start of the program).
-// Fill/ReloadWarmIntoListWidget: the same with the file's parse kept (a reload after New or Modify when
-//                                nothing changed on disk... which the editor's writes usually do change).
+// Fill/ReloadOverFullList:       the same into the list as the previous load left it (32,767 items to clear
+//                                first), the file unchanged (a reload after a cancelled Modify).
 // Fill/QSettingsParse:           one parse of the same file by QSettings(IniFormat).
-// Part_*:                        the pieces of the warm reload on their own: the 7 ReadINI calls per event,
+// Part_*:                        the pieces of a reload on their own: the 7 ReadINI calls per event,
 //                                the same reads without the trace wrapper, the 32,767 list items, the three
 //                                date conversions per event.
 // Tick/FullTableNothingDue:      ScanEventTable over the 32,767 entries at a time when no entry is due;
@@ -110,7 +110,7 @@ private:
     QListWidget& list_;
 };
 
-void fill(benchmark::State& state, bool cold)
+void fill(benchmark::State& state, bool atStart)
 {
     Globals::ScheduleFile = scheduleFile();
     QListWidget widget;
@@ -119,7 +119,7 @@ void fill(benchmark::State& state, bool cold)
         state.PauseTiming();
         EventTable.reset();
         widget.clear();
-        if (cold) {
+        if (atStart) {
             touch(Globals::ScheduleFile);
         } else {
             FillListWithEvents(list, true);
@@ -132,17 +132,17 @@ void fill(benchmark::State& state, bool cold)
     }
 }
 
-void Fill_ReloadColdIntoListWidget(benchmark::State& state)
+void Fill_StartIntoEmptyList(benchmark::State& state)
 {
     fill(state, true);
 }
-BENCHMARK(Fill_ReloadColdIntoListWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Fill_StartIntoEmptyList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Fill_ReloadWarmIntoListWidget(benchmark::State& state)
+void Fill_ReloadOverFullList(benchmark::State& state)
 {
     fill(state, false);
 }
-BENCHMARK(Fill_ReloadWarmIntoListWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Fill_ReloadOverFullList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Fill_QSettingsParse(benchmark::State& state)
 {
@@ -197,7 +197,9 @@ void Part_ListOnly(benchmark::State& state)
     QListWidget widget;
     ListWidgetView list(widget);
     for (auto _ : state) {
+        state.PauseTiming();
         list.clear();
+        state.ResumeTiming();
         for (int n = 1; n <= kEvents; ++n) {
             list.addItem(QStringLiteral("Run C:\\ZENTROVA\\ZV.EXE START(NEWS.MIS) daily"), n);
         }

@@ -50,8 +50,8 @@ const EventType& EventTableType::operator()(int i) const
 
 void EventTableType::redimPreserve(int count)
 {
-    // The scan holds entries by reference, but a reload never runs during a scan (the timer is off around
-    // the commands that reload), so moving the storage here is safe.
+    // The scan holds entries by reference; a reload never runs during a scan (the timer is off around the
+    // commands that reload, and the launch's message boxes are modal), and growing keeps entries in place.
     entries_.resize(std::size_t(count));
     allocated_ = true;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <deque>
 #include <vector>
 
 // The two paths fixed once at start by the main window and read everywhere else. They live in a
@@ -55,7 +56,8 @@ public:
     void reset();
 
 private:
-    std::vector<EventType> entries_;
+    // A deque, so that growing the table never moves an entry somebody holds by reference.
+    std::deque<EventType> entries_;
     bool allocated_ = false;
 };
 
