@@ -79,6 +79,26 @@ QIcon toolIcon(const QString& themeName, QStyle::StandardPixmap standard, const 
     return QIcon(pixmap);
 }
 
+// Wrapping a line costs time that grows with the square of its length where it has no place to break (a
+// minified script, a binary file), so a page with a line longer than this is shown without wrapping and
+// scrolls sideways instead; opening it then takes seconds, not hours.
+constexpr qsizetype kLongestWrappedLine = 10000;
+
+qsizetype longestLine(const QString& text)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) {
+            end = text.size();
+        }
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
 // The text of a selection with its paragraph marks turned back into line feeds.
 QString plainSelection(const QTextCursor& cursor)
 {
@@ -453,6 +473,10 @@ void Form2::setDocumentPath(const QString& path)
 void Form2::loadText(const QString& text)
 {
     loading_ = true;
+    // The old text goes first, so that changing the wrap mode never lays out a long line wrapped.
+    RT1->clear();
+    RT1->setLineWrapMode(longestLine(text) > kLongestWrappedLine ? QPlainTextEdit::NoWrap
+                                                                  : QPlainTextEdit::WidgetWidth);
     RT1->setPlainText(text);
     loading_ = false;
 }

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinterInfo>
@@ -376,6 +377,21 @@ TEST_F(FileCommand, ABinaryFileOpensWhole)
     EXPECT_EQ(form->documentFormat().encoding, TextEncoding::Windows1252);
     EXPECT_FALSE(form->isModified());
     EXPECT_GT(text().size(), 190000);
+}
+
+// A page that is one long word (a minified script) would take hours to wrap; it is shown unwrapped.
+TEST_F(FileCommand, APageOfOneHugeLineOpensWithoutWrapping)
+{
+    showAndActivate();
+    open(writeFile("minified.js", QByteArray(2 * 1024 * 1024, 'x')));
+    QApplication::processEvents();
+    EXPECT_EQ(text().size(), 2 * 1024 * 1024);
+    EXPECT_EQ(rt()->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+    form->mnunew_Click();
+    EXPECT_EQ(rt()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    open(writeFile("page.htm", "<P>short lines</P>\n<P>wrap as usual</P>\n"));
+    EXPECT_EQ(rt()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 TEST_F(FileCommand, PrintHandsTheWholeTextToThePrinterAndChangesNothing)
