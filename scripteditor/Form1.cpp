@@ -73,6 +73,28 @@ void IntroPicture::paintEvent(QPaintEvent*)
                      QStringLiteral("HTML and JavaScript editor"));
 }
 
+QIcon scriptelIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 64.0, size / 64.0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(34, 66, 124));
+        painter.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+        painter.setPen(QPen(QColor(255, 204, 64), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({QPointF(22, 16), QPointF(10, 32), QPointF(22, 48)}));
+        painter.drawLine(QPointF(37, 14), QPointF(27, 50));
+        painter.drawPolyline(QPolygonF({QPointF(42, 16), QPointF(54, 32), QPointF(42, 48)}));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 Form1::Form1(Form2* mainWindow, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , main_(mainWindow)

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <QIcon>
+
 class Form2;
 class QLabel;
 class QPushButton;
@@ -18,6 +20,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// The program's icon: the tag brackets of the introduction picture on its blue ground.
+QIcon scriptelIcon();
 
 class Form1 : public QDialog
 {

@@ -1,3 +1,4 @@
+#include "Form1.h"
 #include "Form2.h"
 #include "StartEditor.h"
 #include "StartupSettings.h"
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scriptel"));
+    QApplication::setWindowIcon(scriptelIcon());
     // The main window may be loaded but hidden behind the introduction screen; the program ends only
     // through its own commands.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -344,6 +344,27 @@ TEST_F(MainWindow, StatusBarPanels)
     EXPECT_FALSE(panels.at(4).isEmpty()); // the time of day
 }
 
+TEST_F(MainWindow, InsertKeySwitchesBetweenInsertingAndOverwriting)
+{
+    form->InsertSnippet("abc", 0, false);
+    select(0, 0);
+    QLabel* panel = nullptr;
+    for (QLabel* label : form->statusBarWidget()->findChildren<QLabel*>()) {
+        if (label->text() == "INS") {
+            panel = label;
+        }
+    }
+    ASSERT_NE(panel, nullptr);
+    QTest::keyClick(rt(), Qt::Key_Insert);
+    EXPECT_EQ(panel->text(), "OVR");
+    type("X");
+    EXPECT_EQ(text(), "Xbc");
+    QTest::keyClick(rt(), Qt::Key_Insert);
+    EXPECT_EQ(panel->text(), "INS");
+    type("Y");
+    EXPECT_EQ(text(), "XYbc");
+}
+
 TEST_F(MainWindow, EditingAreaStartsInCourierNewTenPointOrTheFixedFont)
 {
     const QFont font = rt()->font();
