@@ -4,6 +4,8 @@
 //                                yet (the start of the program).
 // Fill/ReloadOverFullList:       the same into the list as the previous load left it (32,767 items to clear
 //                                first), the file unchanged (a reload after a cancelled Modify).
+// Fill/StartUnderTheTrap:        as StartIntoEmptyList with the error trap installed, as in the program:
+//                                every ReadINI is pushed on and popped off the trace stack.
 // Fill/QSettingsParse:           one parse of the same file by QSettings(IniFormat).
 // Part_*:                        the pieces of a reload on their own: the 7 ReadINI calls per event,
 //                                the same reads without the trace wrapper, the 32,767 list items, the three
@@ -19,6 +21,8 @@
 #include "Profile.h"
 #include "Schedule.h"
 #include "Tick.h"
+#include "Traced.h"
+#include "modFAILSAFE.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,8 +114,11 @@ private:
     QListWidget& list_;
 };
 
-void fill(benchmark::State& state, bool atStart)
+void fill(benchmark::State& state, bool atStart, bool underTrap = false)
 {
+    if (underTrap) {
+        installFailsafe();
+    }
     Globals::ScheduleFile = scheduleFile();
     QListWidget widget;
     ListWidgetView list(widget);
@@ -130,6 +137,7 @@ void fill(benchmark::State& state, bool atStart)
             state.SkipWithError("the loader did not find every event");
         }
     }
+    setTraceTrap(nullptr);
 }
 
 void Fill_StartIntoEmptyList(benchmark::State& state)
@@ -143,6 +151,12 @@ void Fill_ReloadOverFullList(benchmark::State& state)
     fill(state, false);
 }
 BENCHMARK(Fill_ReloadOverFullList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Fill_StartUnderTheTrap(benchmark::State& state)
+{
+    fill(state, true, true);
+}
+BENCHMARK(Fill_StartUnderTheTrap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Fill_QSettingsParse(benchmark::State& state)
 {

@@ -109,8 +109,9 @@ public:
 // Loads the list (and with ReloadArray the event table) from the schedule file: one item per event listed
 // under EventList, in increasing event number, item data = the event number; selects the first item.
 // A key that does not convert ends the load through the error trap: the items and entries made so far
-// stay, the entry being filled stays inert, and nothing is selected. Without ReloadArray the entries are
-// rewritten where they stand; meeting more events than the table holds fails with error 9 the same way.
+// stay and nothing is selected. The entry of the event that failed is left blank by a reload (never due)
+// and as it was by a refresh; it is never half updated. Without ReloadArray the entries are rewritten where
+// they stand; meeting more events than the table holds fails with error 9 the same way.
 void FillListWithEvents(EventListView& ThisList, bool ReloadArray);
 
 // Reserves the next event number: MaxEventID + 1, written back at once. Throws RuntimeError 6 past 32767

@@ -28,8 +28,10 @@ bool StartTimeMatches(const EventType& entry, const DateTime& currentMinute);
 bool IsEventDue(const EventType& entry, const DateTime& currentMinute, const DateTime& now);
 
 // The scan of one tick: takes CurrentMinute() and the table's upper bound once, tests entries 1..upper
-// bound in order with the time of each test and hands each due entry to RunEvent, waiting for it before the
-// next. Does nothing while the table is unallocated. The caller (the tick handler) turns its timer off around
-// it. RunEvent has no failure handler of its own, so a failure in it leaves this scan at once and reaches
-// the caller's handler: the rest of the table waits for the next tick.
+// bound in order and hands each due entry to RunEvent, waiting for it before the next. The guard of an entry
+// in its start minute uses the time of its own test (an earlier launch may have held a message box open);
+// entries outside their start minute need no clock, so a tick with nothing due reads the clock once and
+// touches no file. Does nothing while the table is unallocated. The caller (the tick handler) turns its timer
+// off around it. RunEvent has no failure handler of its own, so a failure in it leaves this scan at once and
+// reaches the caller's handler: the rest of the table waits for the next tick.
 void ScanEventTable(EventListView& EventList, QWidget* owner);
