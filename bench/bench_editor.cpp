@@ -17,8 +17,8 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTextBlock>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -41,8 +41,7 @@ public:
 class MemoryStore : public StartupStore
 {
 public:
-    QMap<QString, QString> values = {
-        {"Existance", "1"}, {"ShowIntro", "0"}, {"ReadyText", "1"}, {"Maximized", "0"}};
+    QMap<QString, QString> values = {{"Existance", "1"}, {"ShowIntro", "0"}, {"ReadyText", "1"}, {"Maximized", "0"}};
     std::optional<QString> read(const QString& key) override
     {
         return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;

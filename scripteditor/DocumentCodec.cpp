@@ -144,8 +144,10 @@ QByteArray encodeDocument(const QString& text, const DocumentFormat& format)
         withEnds.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     }
     switch (format.encoding) {
-    case TextEncoding::Utf8: return withEnds.toUtf8();
-    case TextEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + withEnds.toUtf8();
+    case TextEncoding::Utf8:
+        return withEnds.toUtf8();
+    case TextEncoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + withEnds.toUtf8();
     case TextEncoding::Utf16LE: {
         QStringEncoder encoder(QStringConverter::Utf16LE);
         return QByteArray("\xFF\xFE") + QByteArray(encoder.encode(withEnds));
@@ -154,7 +156,8 @@ QByteArray encodeDocument(const QString& text, const DocumentFormat& format)
         QStringEncoder encoder(QStringConverter::Utf16BE);
         return QByteArray("\xFE\xFF") + QByteArray(encoder.encode(withEnds));
     }
-    case TextEncoding::Windows1252: return encodeCp1252(withEnds);
+    case TextEncoding::Windows1252:
+        return encodeCp1252(withEnds);
     }
     return withEnds.toUtf8();
 }

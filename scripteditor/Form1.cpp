@@ -15,10 +15,7 @@ QRect twipsRect(int left, int top, int width, int height)
 }
 } // namespace
 
-IntroPicture::IntroPicture(QWidget* parent)
-    : QWidget(parent)
-{
-}
+IntroPicture::IntroPicture(QWidget* parent) : QWidget(parent) {}
 
 void IntroPicture::paintEvent(QPaintEvent*)
 {
@@ -40,9 +37,9 @@ void IntroPicture::paintEvent(QPaintEvent*)
     painter.setBrush(QColor(250, 250, 240));
     painter.drawRect(QRectF(0, 0, 116, 150));
     const QList<QPair<int, QColor>> lines = {
-        {70, QColor(0, 0, 160)}, {52, QColor(0, 110, 0)},   {86, QColor(150, 0, 0)},  {40, QColor(0, 0, 160)},
-        {94, QColor(90, 90, 90)}, {60, QColor(0, 110, 0)},  {78, QColor(150, 0, 0)},  {30, QColor(0, 0, 160)},
-        {88, QColor(90, 90, 90)}, {66, QColor(0, 110, 0)},  {48, QColor(150, 0, 0)},  {72, QColor(0, 0, 160)},
+        {70, QColor(0, 0, 160)},  {52, QColor(0, 110, 0)}, {86, QColor(150, 0, 0)}, {40, QColor(0, 0, 160)},
+        {94, QColor(90, 90, 90)}, {60, QColor(0, 110, 0)}, {78, QColor(150, 0, 0)}, {30, QColor(0, 0, 160)},
+        {88, QColor(90, 90, 90)}, {66, QColor(0, 110, 0)}, {48, QColor(150, 0, 0)}, {72, QColor(0, 0, 160)},
     };
     qreal y = 14;
     for (int i = 0; i < lines.size(); ++i) {
@@ -96,8 +93,8 @@ QIcon scriptelIcon()
 }
 
 Form1::Form1(Form2* mainWindow, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
-    , main_(mainWindow)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      main_(mainWindow)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Scriptel Introduction Screen"));

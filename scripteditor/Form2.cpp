@@ -128,9 +128,7 @@ bool printOnDefaultPrinter(const QString& text, QString* error)
 
 } // namespace
 
-Form2::Form2(QWidget* parent)
-    : QMainWindow(parent)
-    , printSink_(printOnDefaultPrinter)
+Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPrinter)
 {
     setObjectName(QStringLiteral("Form2"));
     // Without a desktop theme (a bare X session) the pictures come from a common full-colour theme.
@@ -343,9 +341,9 @@ void Form2::Toolbar1_ButtonClick(int index)
 {
     // Each button runs the command of its menu item, so whoever connects a menu item connects the button.
     static const QHash<int, QString> commands = {
-        {1, QStringLiteral("mnunew")}, {2, QStringLiteral("mnuopen")}, {3, QStringLiteral("mnusave")},
-        {4, QStringLiteral("mnuprint")}, {6, QStringLiteral("mnucut")}, {7, QStringLiteral("mnucopy")},
-        {8, QStringLiteral("mnupaste")}, {9, QStringLiteral("mnudel")}, {11, QStringLiteral("mnufind")},
+        {1, QStringLiteral("mnunew")},   {2, QStringLiteral("mnuopen")}, {3, QStringLiteral("mnusave")},
+        {4, QStringLiteral("mnuprint")}, {6, QStringLiteral("mnucut")},  {7, QStringLiteral("mnucopy")},
+        {8, QStringLiteral("mnupaste")}, {9, QStringLiteral("mnudel")},  {11, QStringLiteral("mnufind")},
         {13, QStringLiteral("mnuhelp")},
     };
     if (QAction* item = actions_.value(commands.value(index))) {
@@ -476,7 +474,7 @@ void Form2::loadText(const QString& text)
     // The old text goes first, so that changing the wrap mode never lays out a long line wrapped.
     RT1->clear();
     RT1->setLineWrapMode(longestLine(text) > kLongestWrappedLine ? QPlainTextEdit::NoWrap
-                                                                  : QPlainTextEdit::WidgetWidth);
+                                                                 : QPlainTextEdit::WidgetWidth);
     RT1->setPlainText(text);
     loading_ = false;
 }
@@ -526,9 +524,12 @@ bool Form2::askToSave(const QString& question)
         return true;
     }
     switch (editorDialogs().question(question, this)) {
-    case Reply::Yes: return mnusave_Click(); // a cancelled or failed save stops the command
-    case Reply::No: return true;
-    case Reply::Cancel: return false;
+    case Reply::Yes:
+        return mnusave_Click(); // a cancelled or failed save stops the command
+    case Reply::No:
+        return true;
+    case Reply::Cancel:
+        return false;
     }
     return false;
 }
@@ -565,9 +566,9 @@ void Form2::mnuopen_Click()
     DecodedDocument document;
     QString reason;
     if (!readDocumentFile(ChosenFile, &document, &reason)) {
-        editorDialogs().notice(
-            QStringLiteral("The file \"%1\" could not be opened.\n%2\nThe document was not changed.").arg(ChosenFile, reason),
-            this);
+        editorDialogs().notice(QStringLiteral("The file \"%1\" could not be opened.\n%2\nThe document was not changed.")
+                                   .arg(ChosenFile, reason),
+                               this);
         return;
     }
     loadText(document.text);

@@ -30,7 +30,8 @@ const QList<Group>& groups()
          {},
          {
              {"mnuinsscript", "Insert Script",
-              "<SCRIPT LANGUAGE=\"JavaScript\">\n<!-- Start hiding from older browsers\n\n Finish hiding -->\n</SCRIPT>",
+              "<SCRIPT LANGUAGE=\"JavaScript\">\n<!-- Start hiding from older browsers\n\n Finish hiding "
+              "-->\n</SCRIPT>",
               29},
              {"mnuinsfunction", "Function", "function nameoffunction()\n{\n}", 2},
              {"mnuinscomment", "Comment", "// Comment here", 0},

@@ -15,7 +15,6 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     EditorWindows windows = StartEditor(startupStore());
-    QObject::connect(windows.main.get(), &Form2::programEnded, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(windows.main.get(), &Form2::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }

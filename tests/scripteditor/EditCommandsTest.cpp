@@ -168,12 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
                        w.editingArea()->redo();
                    },
                    true},
-        ChangeCase{"select all and copy", [](EditorFixture&, Form2& w) {
+        ChangeCase{"select all and copy",
+                   [](EditorFixture&, Form2& w) {
                        w.mnuselall_Click();
                        w.mnucopy_Click();
                    },
                    false},
-        ChangeCase{"font", [](EditorFixture& f, Form2& w) {
+        ChangeCase{"font",
+                   [](EditorFixture& f, Form2& w) {
                        f.dialogs.fonts = {QFont("DejaVu Sans", 12)};
                        w.mnufont_Click();
                    },
@@ -233,12 +235,11 @@ TEST_P(DeleteKey, DeletesAsAUserExpects)
     EXPECT_TRUE(form->isModified());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DeleteKey,
-    ::testing::Values(KeyCase{"Del_with_a_selection", 1, 3, Qt::NoModifier, "adef"},
-                      KeyCase{"Del_with_nothing_selected", 2, 2, Qt::NoModifier, "abdef"},
-                      KeyCase{"Shift_Del_deletes_all", 2, 2, Qt::ShiftModifier, ""}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, DeleteKey,
+                         ::testing::Values(KeyCase{"Del_with_a_selection", 1, 3, Qt::NoModifier, "adef"},
+                                           KeyCase{"Del_with_nothing_selected", 2, 2, Qt::NoModifier, "abdef"},
+                                           KeyCase{"Shift_Del_deletes_all", 2, 2, Qt::ShiftModifier, ""}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 using MainWindow = EditorFixture;
 
@@ -315,10 +316,9 @@ TEST_F(MainWindow, ToolBarButtonsRunTheirMenuItems)
                                      "Save JavaScript Document", "Print JavaScript Document", "-", "Cut", "Copy",
                                      "Paste", "Delete", "-", "Find string", "-", "Help"}));
 
-    const QList<std::pair<int, QString>> runs = {{1, "mnunew"},   {2, "mnuopen"},  {3, "mnusave"},
-                                                 {4, "mnuprint"}, {6, "mnucut"},   {7, "mnucopy"},
-                                                 {8, "mnupaste"}, {9, "mnudel"},   {11, "mnufind"},
-                                                 {13, "mnuhelp"}};
+    const QList<std::pair<int, QString>> runs = {{1, "mnunew"},   {2, "mnuopen"}, {3, "mnusave"},  {4, "mnuprint"},
+                                                 {6, "mnucut"},   {7, "mnucopy"}, {8, "mnupaste"}, {9, "mnudel"},
+                                                 {11, "mnufind"}, {13, "mnuhelp"}};
     for (const auto& [index, item] : runs) {
         QSignalSpy spy(form->action(item), &QAction::triggered);
         if (item == "mnuopen") {

@@ -49,10 +49,17 @@ TEST_P(FileCommands, AskToSaveOnlyWhenModifiedAndStopWhenTheSaveDoesNotComplete)
         dialogs.replies.append(*c.reply);
     }
     switch (c.saveAs) {
-    case SaveAs::NotReached: break;
-    case SaveAs::Completed: dialogs.files.append(savedAs); break;
-    case SaveAs::Cancelled: dialogs.files.append(QString()); break;
-    case SaveAs::WriteFails: dialogs.files.append(dir.filePath("no-such-folder/saved.htm")); break;
+    case SaveAs::NotReached:
+        break;
+    case SaveAs::Completed:
+        dialogs.files.append(savedAs);
+        break;
+    case SaveAs::Cancelled:
+        dialogs.files.append(QString());
+        break;
+    case SaveAs::WriteFails:
+        dialogs.files.append(dir.filePath("no-such-folder/saved.htm"));
+        break;
     }
     if (c.command == Command::Open && c.goesOn) {
         dialogs.files.append(other);
@@ -61,15 +68,24 @@ TEST_P(FileCommands, AskToSaveOnlyWhenModifiedAndStopWhenTheSaveDoesNotComplete)
     form->show();
     bool closed = false;
     switch (c.command) {
-    case Command::New: form->mnunew_Click(); break;
-    case Command::Open: form->mnuopen_Click(); break;
-    case Command::Exit: form->mnuexit_Click(); break;
-    case Command::Close: closed = form->close(); break;
+    case Command::New:
+        form->mnunew_Click();
+        break;
+    case Command::Open:
+        form->mnuopen_Click();
+        break;
+    case Command::Exit:
+        form->mnuexit_Click();
+        break;
+    case Command::Close:
+        closed = form->close();
+        break;
     }
 
-    const QString question = c.command == Command::New    ? "Document has changed, do you wish to save it?"
-                             : c.command == Command::Open ? "Document has changed. Do you wish to save it?"
-                                                          : "Document has changed. Do you wish to save it before closing?";
+    const QString question = c.command == Command::New ? "Document has changed, do you wish to save it?"
+                             : c.command == Command::Open
+                                 ? "Document has changed. Do you wish to save it?"
+                                 : "Document has changed. Do you wish to save it before closing?";
     EXPECT_EQ(dialogs.questions, c.reply ? QStringList{question} : QStringList{});
     EXPECT_TRUE(dialogs.replies.isEmpty());
     EXPECT_TRUE(dialogs.files.isEmpty()) << "a file dialog was not shown";
@@ -112,16 +128,22 @@ TEST_P(FileCommands, AskToSaveOnlyWhenModifiedAndStopWhenTheSaveDoesNotComplete)
     }
 }
 
-#define FILE_COMMAND_ROWS(cmd, label)                                                                      \
-    FileCommandCase{label " clean: no question", cmd, false, std::nullopt, SaveAs::NotReached, true},      \
-        FileCommandCase{label " modified, No: goes on unsaved", cmd, true, Reply::No, SaveAs::NotReached, true}, \
-        FileCommandCase{label " modified, Cancel: stops", cmd, true, Reply::Cancel, SaveAs::NotReached, false}, \
-        FileCommandCase{label " modified, Yes, Save As completed: saves and goes on", cmd, true, Reply::Yes,   \
-                        SaveAs::Completed, true},                                                          \
-        FileCommandCase{label " modified, Yes, Save As cancelled: stops", cmd, true, Reply::Yes,            \
-                        SaveAs::Cancelled, false},                                                         \
-        FileCommandCase{label " modified, Yes, write fails: stops", cmd, true, Reply::Yes, SaveAs::WriteFails, \
-                        false}
+#define FILE_COMMAND_ROWS(cmd, label)                                                                                  \
+    FileCommandCase{label " clean: no question", cmd, false, std::nullopt, SaveAs::NotReached, true},                  \
+        FileCommandCase{label " modified, No: goes on unsaved", cmd, true, Reply::No, SaveAs::NotReached, true},       \
+        FileCommandCase{label " modified, Cancel: stops", cmd, true, Reply::Cancel, SaveAs::NotReached, false},        \
+        FileCommandCase{label " modified, Yes, Save As completed: saves and goes on",                                  \
+                        cmd,                                                                                           \
+                        true,                                                                                          \
+                        Reply::Yes,                                                                                    \
+                        SaveAs::Completed,                                                                             \
+                        true},                                                                                         \
+        FileCommandCase{                                                                                               \
+            label " modified, Yes, Save As cancelled: stops", cmd, true, Reply::Yes, SaveAs::Cancelled, false},        \
+        FileCommandCase                                                                                                \
+    {                                                                                                                  \
+        label " modified, Yes, write fails: stops", cmd, true, Reply::Yes, SaveAs::WriteFails, false                   \
+    }
 
 INSTANTIATE_TEST_SUITE_P(Table, FileCommands,
                          ::testing::Values(FILE_COMMAND_ROWS(Command::New, "New"),
@@ -256,8 +278,8 @@ TEST_F(FileCommand, AFailedSaveLeavesFileAndDocumentIntact)
     type("edited ");
     QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFileInfo(dir.filePath("locked")).isWritable()) {
-        QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                           QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.filePath("locked"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "this user can write into read-only folders";
     }
     const bool saved = form->mnusave_Click();
@@ -314,22 +336,26 @@ TEST_P(FileRoundTrip, OpenAndSaveKeepTheBytes)
     EXPECT_TRUE(dialogs.notices.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, FileRoundTrip,
-    ::testing::Values(RoundTripCase{"LF", "<HTML>\n<BODY>\n\n</BODY>\n</HTML>\n"},
-                      RoundTripCase{"CRLF", "<HTML>\r\n<BODY>\r\n\r\n</BODY>\r\n</HTML>"},
-                      RoundTripCase{"UTF8_with_BOM", "\xEF\xBB\xBF<P>caf\xC3\xA9</P>\r\n"},
-                      RoundTripCase{"UTF8_without_BOM", "<P>\xE2\x82\xAC 5</P>\n"},
-                      RoundTripCase{"Latin1", "<P>caf\xE9 \xA9 1998</P>\r\n"},
-                      RoundTripCase{"Windows1252_quotes", "<P>\x93quoted\x94 \x80</P>\n"},
-                      RoundTripCase{"no_break_space", "<P>a\xC2\xA0" "b&nbsp;</P>\n"},
-                      RoundTripCase{"line_separator", "var s = 'a\xE2\x80\xA8" "b';\n"},
-                      RoundTripCase{"trailing_empty_lines", "x\n\n\n"}),
-    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, FileRoundTrip,
+                         ::testing::Values(RoundTripCase{"LF", "<HTML>\n<BODY>\n\n</BODY>\n</HTML>\n"},
+                                           RoundTripCase{"CRLF", "<HTML>\r\n<BODY>\r\n\r\n</BODY>\r\n</HTML>"},
+                                           RoundTripCase{"UTF8_with_BOM", "\xEF\xBB\xBF<P>caf\xC3\xA9</P>\r\n"},
+                                           RoundTripCase{"UTF8_without_BOM", "<P>\xE2\x82\xAC 5</P>\n"},
+                                           RoundTripCase{"Latin1", "<P>caf\xE9 \xA9 1998</P>\r\n"},
+                                           RoundTripCase{"Windows1252_quotes", "<P>\x93quoted\x94 \x80</P>\n"},
+                                           RoundTripCase{"no_break_space", "<P>a\xC2\xA0"
+                                                                           "b&nbsp;</P>\n"},
+                                           RoundTripCase{"line_separator", "var s = 'a\xE2\x80\xA8"
+                                                                           "b';\n"},
+                                           RoundTripCase{"trailing_empty_lines", "x\n\n\n"}),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FileCommand, EditsAreSavedInTheFilesOwnLineEndsAndEncoding)
 {
-    const QString path = writeFile("page.htm", "\xEF\xBB\xBF" "a\r\nb\r\n");
+    const QString path = writeFile("page.htm", "\xEF\xBB\xBF"
+                                               "a\r\nb\r\n");
     open(path);
     QTextCursor cursor = rt()->textCursor();
     cursor.movePosition(QTextCursor::End);
@@ -338,7 +364,8 @@ TEST_F(FileCommand, EditsAreSavedInTheFilesOwnLineEndsAndEncoding)
     QTest::keyClick(rt(), Qt::Key_Return);
     form->InsertSnippet(QString::fromUtf8("\xC3\xA9"), 0, false);
     ASSERT_TRUE(form->mnusave_Click());
-    EXPECT_EQ(readFile(path), QByteArray("\xEF\xBB\xBF" "a\r\nb\r\nc\r\n\xC3\xA9"));
+    EXPECT_EQ(readFile(path), QByteArray("\xEF\xBB\xBF"
+                                         "a\r\nb\r\nc\r\n\xC3\xA9"));
 }
 
 TEST_F(FileCommand, NewDocumentsAreSavedAsUtf8WithLf)

@@ -159,7 +159,9 @@ TEST_P(SnippetCommand, InsertsItsTextAndLeavesTheCaretWhereTypingGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SnippetCommand, ::testing::ValuesIn(kSnippets),
-                         [](const ::testing::TestParamInfo<SnippetCase>& info) { return std::string(info.param.item); });
+                         [](const ::testing::TestParamInfo<SnippetCase>& info) {
+                             return std::string(info.param.item);
+                         });
 
 using Snippets = EditorFixture;
 
@@ -227,7 +229,7 @@ TEST_F(Snippets, TheJavaScriptMenuTree)
     }
     const QList<std::pair<QString, QString>> firstSubmenus = {
         {"mnuwindow", "mnuwinprop"}, {"mnudocument", "mnudocmethods"}, {"mnuanchors", "mnualprop"},
-        {"mnuforms", "mnuprpr"},     {"mnuframes", "mnuprpr2"},       {"mnuhistory", "mnuprpr3"},
+        {"mnuforms", "mnuprpr"},     {"mnuframes", "mnuprpr2"},        {"mnuhistory", "mnuprpr3"},
         {"mnutimedate", "mnus"}};
     for (const auto& [menu, sub] : firstSubmenus) {
         EXPECT_EQ(form->menu(menu)->actions().constFirst(), form->menu(sub)->menuAction()) << menu.toStdString();
@@ -253,7 +255,9 @@ TEST_F(Snippets, OneUndoTakesBackOneInsertion)
     form->action("mnuinsscript")->trigger();
     form->action("mnualert")->trigger();
     rt()->undo();
-    EXPECT_EQ(text(), "abc<SCRIPT LANGUAGE=\"JavaScript\">\n<!-- Start hiding from older browsers\n\n Finish hiding -->\n</SCRIPT>");
+    EXPECT_EQ(
+        text(),
+        "abc<SCRIPT LANGUAGE=\"JavaScript\">\n<!-- Start hiding from older browsers\n\n Finish hiding -->\n</SCRIPT>");
     rt()->undo();
     EXPECT_EQ(text(), "abc");
 }

@@ -1,5 +1,5 @@
-#include "MemoryStartupStore.h"
 #include "StartupSettings.h"
+#include "MemoryStartupStore.h"
 
 #include <gtest/gtest.h>
 

@@ -40,8 +40,8 @@ public:
 
     void storeLaterRun(const char* showIntro, const char* readyText, const char* maximized)
     {
-        store.values = {{"Existance", "1"}, {"ShowIntro", showIntro}, {"ReadyText", readyText},
-                        {"Maximized", maximized}};
+        store.values = {
+            {"Existance", "1"}, {"ShowIntro", showIntro}, {"ReadyText", readyText}, {"Maximized", maximized}};
     }
 
     ScriptedEditorDialogs dialogs;
