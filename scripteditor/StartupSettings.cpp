@@ -33,9 +33,32 @@ SettingsStartupStore::SettingsStartupStore(const QString& iniPath)
 
 SettingsStartupStore::~SettingsStartupStore() = default;
 
+// Section and key names are matched without regard to case, as the settings store always did; a value
+// stored as "startup/showintro" is found and written back under its own spelling.
+QString SettingsStartupStore::storedPath(const QString& key) const
+{
+    QString group = kGroup;
+    for (const QString& g : settings_->childGroups()) {
+        if (g.compare(kGroup, Qt::CaseInsensitive) == 0) {
+            group = g;
+            break;
+        }
+    }
+    settings_->beginGroup(group);
+    QString name = key;
+    for (const QString& k : settings_->childKeys()) {
+        if (k.compare(key, Qt::CaseInsensitive) == 0) {
+            name = k;
+            break;
+        }
+    }
+    settings_->endGroup();
+    return group + QLatin1Char('/') + name;
+}
+
 std::optional<QString> SettingsStartupStore::read(const QString& key)
 {
-    const QVariant value = settings_->value(kGroup + QLatin1Char('/') + key);
+    const QVariant value = settings_->value(storedPath(key));
     if (!value.isValid()) {
         return std::nullopt;
     }
@@ -44,7 +67,7 @@ std::optional<QString> SettingsStartupStore::read(const QString& key)
 
 void SettingsStartupStore::write(const QString& key, const QString& value)
 {
-    settings_->setValue(kGroup + QLatin1Char('/') + key, value);
+    settings_->setValue(storedPath(key), value);
     settings_->sync();
 }
 

@@ -41,6 +41,8 @@ public:
     void write(const QString& key, const QString& value) override;
 
 private:
+    QString storedPath(const QString& key) const;
+
     std::unique_ptr<QSettings> settings_;
 };
 

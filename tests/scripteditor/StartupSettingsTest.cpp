@@ -79,4 +79,29 @@ TEST(StartupSettings, TheSettingsFileHoldsTextOneAndZeroUnderStartup)
     EXPECT_TRUE(s.maximized);
 }
 
+TEST(StartupSettings, SectionAndKeyNamesMatchWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Scriptel.ini");
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue("STARTUP/existance", "1");
+        file.setValue("STARTUP/showintro", "0");
+        file.setValue("STARTUP/READYTEXT", "0");
+        file.setValue("STARTUP/Maximized", "1");
+    }
+    SettingsStartupStore store(path);
+    const StartupSettings s = prepareStartupSettings(store);
+    EXPECT_FALSE(s.showIntro);
+    EXPECT_FALSE(s.readyText);
+    EXPECT_TRUE(s.maximized);
+
+    writeStartupFlag(store, "ShowIntro", true);
+    QSettings file(path, QSettings::IniFormat);
+    EXPECT_EQ(file.value("STARTUP/showintro").toString(), "1");
+    EXPECT_EQ(file.childGroups(), QStringList{"STARTUP"});
+    file.beginGroup("STARTUP");
+    EXPECT_EQ(file.childKeys().size(), 4);
+}
+
 } // namespace
