@@ -165,8 +165,14 @@ QByteArray encodeDocument(const QString& text, const DocumentFormat& format)
 bool readDocumentFile(const QString& path, DecodedDocument* document, QString* error)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir()) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
         *error = QStringLiteral("It is a folder, not a file.");
+        return false;
+    }
+    if (info.exists() && !info.isFile()) {
+        // A device or pipe could be read for ever.
+        *error = QStringLiteral("It is not an ordinary file.");
         return false;
     }
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {

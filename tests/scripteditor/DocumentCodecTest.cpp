@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -155,6 +156,11 @@ TEST(DocumentFiles, ReadingWhatCannotBeReadSaysWhy)
     error.clear();
     EXPECT_FALSE(readDocumentFile(dir.path(), &doc, &error));
     EXPECT_FALSE(error.isEmpty());
+    if (QFileInfo::exists("/dev/zero")) {
+        error.clear();
+        EXPECT_FALSE(readDocumentFile("/dev/zero", &doc, &error)); // would never end
+        EXPECT_FALSE(error.isEmpty());
+    }
     EXPECT_EQ(doc.text, "untouched");
 }
 
