@@ -2,7 +2,8 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 
 # add_qt_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>])
-# One gtest executable whose cases run as separate CTest tests, offscreen, with a fixed time zone and locale.
+# One gtest executable whose cases run as separate CTest tests, offscreen, with a fixed time zone and locale
+# (set by the shared test main).
 function(add_qt_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_TIMEOUT)
@@ -10,11 +11,15 @@ function(add_qt_test)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qt_gtest_main GTest::gtest)
+    # The test main fixes the time zone and locale itself. List-valued properties are split apart on their
+    # way through the discovery script, so the labels travel as one joined label ("scheduler-ui"), which
+    # `ctest -L ui` and `ctest -L scheduler` both match.
+    string(JOIN "-" labels ${T_LABELS})
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8;LANGUAGE=en"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
             TIMEOUT ${T_TIMEOUT}
-            LABELS "${T_LABELS}")
+            LABELS "${labels}")
 endfunction()

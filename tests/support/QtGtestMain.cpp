@@ -1,10 +1,18 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 int main(int argc, char** argv)
 {
-    // Tests must never reach a real display or wait for a person.
+    // Tests must never reach a real display or wait for a person, and must read dates, numbers and
+    // texts the same way on any machine: fix the platform, time zone and locale before Qt starts.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "UTC");
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    qputenv("LANGUAGE", "en");
+    tzset();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
