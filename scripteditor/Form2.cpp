@@ -1,6 +1,7 @@
 #include "Form2.h"
 
 #include "EditorDialogs.h"
+#include "EditorTools.h"
 #include "SnippetTable.h"
 #include "Twips.h"
 #include "options1.h"
@@ -167,6 +168,8 @@ Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPr
     const QRect area = twipsRect(0, 1200, 9255, 4695);
     RT1->setGeometry(area.x(), area.y() - Toolbar1->height(), area.width(), area.height());
 
+    connectTools();
+
     // Start-up load: the document is untitled and clean.
     setDocumentPath(kUntitled);
     IsUntitled = true;
@@ -174,6 +177,23 @@ Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPr
 }
 
 Form2::~Form2() = default;
+
+void Form2::connectTools()
+{
+    tools_ = new EditorTools(*this, this);
+    const std::pair<const char*, void (EditorTools::*)()> commands[] = {
+        {"mnufind", &EditorTools::find},
+        {"mnufind2", &EditorTools::findNext},
+        {"mnuconwiz", &EditorTools::conditionsWizard},
+        {"mnudatetimewiz", &EditorTools::dateTimeWizard},
+        {"mnuviewnet", &EditorTools::viewUsingNetscape},
+        {"mnuintviewer", &EditorTools::viewUsingQuickViewPlus},
+        {"mnuhelp", &EditorTools::help},
+    };
+    for (const auto& [name, command] : commands) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, tools_, command);
+    }
+}
 
 QAction* Form2::addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut)
 {

@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
+class EditorTools;
 class options1;
 
 class Form2 : public QMainWindow, public DocumentHost
@@ -104,6 +105,8 @@ public:
     void setPrintSink(PrintSink sink) { printSink_ = std::move(sink); }
 
     options1* preferencesWindow() const { return options1_; }
+    // The wizards, Find, the viewers and help, with the search state.
+    EditorTools* tools() const { return tools_; }
 
 signals:
     void programEnded();
@@ -118,6 +121,7 @@ private:
     void buildToolBar();
     void buildMenuButtons();
     void buildStatusBar();
+    void connectTools();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {});
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
     void buildJavaScriptMenu(QMenu* menu, const struct MenuNode& node);
@@ -164,4 +168,5 @@ private:
     bool ended_ = false;
     PrintSink printSink_;
     options1* options1_ = nullptr;
+    EditorTools* tools_ = nullptr;
 };
