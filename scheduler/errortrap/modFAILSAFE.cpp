@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -40,11 +41,49 @@ constexpr int maxWaits = 1;
 
 const QString clientVersion = QStringLiteral("1.30.07 (for 32-bit QuillScript)");
 
+// One slot of the trace stack. A push keeps the pieces of its entry; the entry's text
+// (" 3 : \t\tMODULE : SUB NAME : (args)") is put together only when something reads it: the error entry,
+// the report window, a pop that is not its own procedure's. Most procedures leave before anyone looks.
+struct TraceSlot
+{
+    bool used = false;
+    bool numbered = true; // false only while the monitor is told of the push: the depth is not shown yet
+    QString module;
+    QString procedure;
+    QString arguments;
+
+    void clear() { *this = TraceSlot(); }
+};
+
+// The text of the entry at `depth` as the trace stack shows it; empty for an empty slot.
+QString entryText(int depth, const TraceSlot& slot)
+{
+    if (!slot.used) {
+        return QString();
+    }
+    const QString number = slot.numbered ? QString::number(depth) : QString();
+    QString text;
+    text.reserve(1 + number.size() + 3 + (depth - 1) + slot.module.size() + 3 + slot.procedure.size() + 3 +
+                 slot.arguments.size());
+    if (slot.numbered) {
+        text += QLatin1Char(' ');
+        text += number;
+        text += QLatin1String(" : ");
+    }
+    text += QString(depth - 1, QLatin1Char('\t'));
+    text += slot.module;
+    text += QLatin1String(" : ");
+    text += slot.procedure;
+    text += QLatin1String(" : ");
+    text += slot.arguments;
+    return text;
+}
+
 struct State
 {
     bool trapOff = false;
     bool started = false;
-    QStringList traceStack; // slots 0 to 1000 once started; slot 0 unused
+    std::vector<TraceSlot> traceStack; // slots 0 to 1000 once started; slot 0 unused
     int traceDepth = 0;
     bool errorWindowBusy = false;
     int userChoice = 0;
@@ -383,8 +422,7 @@ void fsSTART()
         return;
     }
     try {
-        s.traceStack = QStringList();
-        s.traceStack.resize(maxLevels + 1);
+        s.traceStack.assign(std::size_t(maxLevels + 1), TraceSlot());
         s.started = true;
         s.traceTimes = QVector<qint64>(maxLevels + 1, 0);
         const bool monitorFound = s.monitor.open();
@@ -438,16 +476,22 @@ void fsPUSH(const QString& module, const QString& procedure, const QString& argu
         ++s.traceDepth;
         ++s.traceEventCount;
         const int depth = s.traceDepth;
-        if (depth <= maxLevels && depth < s.traceStack.size()) {
-            const QString text = QString(depth - 1, QLatin1Char('\t')) + module + QStringLiteral(" : ") + procedure +
-                                 QStringLiteral(" : ") + arguments;
-            s.traceStack[depth] = text;
+        if (depth <= maxLevels && std::size_t(depth) < s.traceStack.size()) {
+            TraceSlot& slot = s.traceStack[std::size_t(depth)];
+            slot.used = true;
+            slot.module = module;
+            slot.procedure = procedure;
+            slot.arguments = arguments;
             if (s.monitorActive) {
+                // The monitor line shows the entry without its depth; so does the slot until the line is sent
+                // and the monitor lets the program go on.
+                slot.numbered = false;
+                const QString text = entryText(depth, slot);
                 s.traceTimes[depth] = monitorClock() - s.traceTimes.value(0) - s.pushCost;
                 sendMonitorLine(traceLine(depth, QStringLiteral("->"), text));
                 holdCheck();
+                s.traceStack[std::size_t(depth)].numbered = true;
             }
-            s.traceStack[depth] = QLatin1Char(' ') + QString::number(depth) + QStringLiteral(" : ") + text;
         }
         if (calibrationBase) {
             s.pushCost = monitorClock() - s.traceTimes.value(0) - *calibrationBase;
@@ -472,15 +516,21 @@ void fsPOP(const QString& module, const QString& procedure, const QString& resul
             ++s.traceEventCount;
             return;
         }
-        if (depth < 1 || depth >= s.traceStack.size() ||
-            !s.traceStack.at(depth).contains(module + QStringLiteral(" : ") + procedure)) {
+        if (depth < 1 || std::size_t(depth) >= s.traceStack.size()) {
+            return;
+        }
+        TraceSlot& slot = s.traceStack[std::size_t(depth)];
+        // The entry is this procedure's when its text holds "module : procedure"; the pieces it was made of
+        // tell at once in the usual case, the text itself otherwise.
+        if (!(slot.used && slot.module == module && slot.procedure == procedure) &&
+            !entryText(depth, slot).contains(module + QStringLiteral(" : ") + procedure)) {
             return;
         }
         std::optional<qint64> calibrationBase;
         if (s.monitorActive && s.traceEventCount == 1) {
             calibrationBase = monitorClock() - s.traceTimes.value(0);
         }
-        s.traceStack[depth].clear();
+        slot.clear();
         ++s.traceEventCount;
         if (s.monitorActive) {
             s.traceTimes[depth] = monitorClock() - s.traceTimes.value(0) - s.popCost;
@@ -529,8 +579,8 @@ int fsERROR(int number, int line, const QString& description)
         QString procedure;
         try {
             for (int depth = std::min(s.traceDepth, maxLevels); depth >= 1; --depth) {
-                if (depth < s.traceStack.size() && !s.traceStack.at(depth).isEmpty()) {
-                    splitTraceEntry(s.traceStack.at(depth), module, procedure);
+                if (std::size_t(depth) < s.traceStack.size() && s.traceStack[std::size_t(depth)].used) {
+                    splitTraceEntry(entryText(depth, s.traceStack[std::size_t(depth)]), module, procedure);
                     break;
                 }
             }
@@ -566,8 +616,9 @@ int fsERROR(int number, int line, const QString& description)
         } catch (...) {
         }
         try {
-            for (int depth = 1; depth <= s.traceDepth && depth <= maxLevels && depth < s.traceStack.size(); ++depth) {
-                window->nsCtrlCalls->addItem(s.traceStack.at(depth));
+            for (int depth = 1;
+                 depth <= s.traceDepth && depth <= maxLevels && std::size_t(depth) < s.traceStack.size(); ++depth) {
+                window->nsCtrlCalls->addItem(entryText(depth, s.traceStack[std::size_t(depth)]));
             }
             window->nsCtrlCalls->addItem(QString(5, QLatin1Char(' ')) + QString(s.traceDepth, QLatin1Char('\t')) +
                                          QStringLiteral("ERROR: ") + description.toUpper() + QStringLiteral(" NO: ") +
@@ -773,7 +824,8 @@ int traceDepth()
 QString traceEntry(int depth)
 {
     const State& s = st();
-    return depth >= 1 && depth < s.traceStack.size() ? s.traceStack.at(depth) : QString();
+    return depth >= 1 && std::size_t(depth) < s.traceStack.size() ? entryText(depth, s.traceStack[std::size_t(depth)])
+                                                                     : QString();
 }
 
 bool silentRun()

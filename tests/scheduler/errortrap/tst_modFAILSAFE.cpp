@@ -57,6 +57,39 @@ TEST_F(FailsafeStack, PopOfAProcedureNotOnTopChangesNothing)
     EXPECT_EQ(failsafe::traceDepth(), 2);
 }
 
+// A pop takes the top entry when the entry's text holds "module : procedure" anywhere, not only when the
+// pop names the same module and procedure as the push.
+TEST_F(FailsafeStack, PopMatchesTheTextOfTheTopEntry)
+{
+    struct Case
+    {
+        const char* module;
+        const char* procedure;
+        const char* arguments;
+        const char* popModule;
+        const char* popProcedure;
+        int depthAfter;
+    };
+    const Case cases[] = {
+        {"A", "SUB ONE", "()", "A", "SUB ONE", 0},
+        {"A", "SUB ONE", "()", "A", "SUB ON", 0},
+        {"X : A", "SUB ONE", "()", "A", "SUB ONE", 0},
+        {"A", "SUB ONE", "(B : C)", "B", "C)", 0},
+        {"A", "SUB ONE", "()", "A", "SUB ONE : ()", 0},
+        {"A", "SUB ONE", "()", "A", "SUB TWO", 1},
+        {"A", "SUB ONE", "()", "A", "SUB ONE : (x)", 1},
+        {"A", "SUB ONE", "()", "1", "A", 0}, // the depth in front is part of the text: " 1 : A : ..."
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.popModule) + " : " + c.popProcedure);
+        failsafe::reset();
+        fsPUSH(QString::fromUtf8(c.module), QString::fromUtf8(c.procedure), QString::fromUtf8(c.arguments));
+        fsPOP(QString::fromUtf8(c.popModule), QString::fromUtf8(c.popProcedure), QString());
+        EXPECT_EQ(failsafe::traceDepth(), c.depthAfter);
+        EXPECT_EQ(failsafe::traceEntry(1).isEmpty(), c.depthAfter == 0);
+    }
+}
+
 TEST_F(FailsafeStack, PopNeverStartsTheTrap)
 {
     fsPOP(QStringLiteral("A"), QStringLiteral("SUB ONE"), QString());
