@@ -1,15 +1,18 @@
 // The event store against the 32,767-event schedule file of the profile benchmark (14 keys per event).
 //
-// Fill/StartIntoEmptyList:       FillListWithEvents(list, true) into an empty QListWidget, the file not parsed
-//                                yet (the start of the program).
-// Fill/ReloadOverFullList:       the same into the list as the previous load left it (32,767 items to clear
-//                                first), the file unchanged (a reload after a cancelled Modify).
-// Fill/StartUnderTheTrap:        as StartIntoEmptyList with the error trap installed, as in the program:
-//                                every ReadINI is pushed on and popped off the trace stack.
+// The headline pair, to be compared as a ratio from one run:
+// Fill/StartUnderTheTrap:        FillListWithEvents(list, true) as the program runs it at start: the error
+//                                trap installed (every ReadINI pushed on and popped off the trace stack), the
+//                                main window's list box (EventListBox over a QListWidget), the list empty and
+//                                the file not parsed yet.
 // Fill/QSettingsParse:           one parse of the same file by QSettings(IniFormat).
-// Part_*:                        the pieces of a reload on their own: the 7 ReadINI calls per event,
-//                                the same reads without the trace wrapper, the 32,767 list items, the three
-//                                date conversions per event.
+//
+// Fill/ReloadUnderTheTrap:       the same into the list as the previous load left it (32,767 items to clear
+//                                first), the file unchanged (a reload after a cancelled Modify).
+// Fill/StartWithoutTrap:         as StartUnderTheTrap with no trap installed (a run with the trap off).
+// Part_*:                        the pieces of a load on their own: the 7 ReadINI calls per event, the same
+//                                reads without the trace wrapper, the 32,767 list items, the three date
+//                                conversions per event.
 // Tick/FullTableNothingDue:      ScanEventTable over the 32,767 entries at a time when no entry is due;
 //                                items/s gives the time per entry.
 //
@@ -18,6 +21,7 @@
 // touches no file.
 
 #include "Clock.h"
+#include "EventListBox.h"
 #include "Profile.h"
 #include "Schedule.h"
 #include "Tick.h"
@@ -91,70 +95,41 @@ void touch(const QString& path)
     ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
-// The main window's list box as the core sees it.
-class ListWidgetView : public EventListView
-{
-public:
-    explicit ListWidgetView(QListWidget& list) : list_(list) {}
-    void clear() override { list_.clear(); }
-    void addItem(const QString& text, int itemData) override
-    {
-        auto* item = new QListWidgetItem(text);
-        item->setData(Qt::UserRole, itemData);
-        list_.addItem(item);
-    }
-    int count() const override { return list_.count(); }
-    QString itemText(int index) const override { return list_.item(index)->text(); }
-    int itemData(int index) const override { return list_.item(index)->data(Qt::UserRole).toInt(); }
-    void removeItem(int index) override { delete list_.takeItem(index); }
-    int currentIndex() const override { return list_.currentRow(); }
-    void setCurrentIndex(int index) override { list_.setCurrentRow(index); }
+enum class Trap { Installed, None };
+enum class Start { EmptyListNewFile, FullListSameFile };
 
-private:
-    QListWidget& list_;
-};
-
-void fill(benchmark::State& state, bool atStart, bool underTrap = false)
+void fill(benchmark::State& state, Trap trap, Start start)
 {
-    if (underTrap) {
+    if (trap == Trap::Installed) {
         installFailsafe();
     }
     Globals::ScheduleFile = scheduleFile();
     QListWidget widget;
-    ListWidgetView list(widget);
+    EventListBox list(&widget);
     for (auto _ : state) {
         state.PauseTiming();
         EventTable.reset();
-        widget.clear();
-        if (atStart) {
+        list.clear();
+        if (start == Start::EmptyListNewFile) {
             touch(Globals::ScheduleFile);
         } else {
             FillListWithEvents(list, true);
         }
         state.ResumeTiming();
         FillListWithEvents(list, true);
-        if (widget.count() != kEvents || EventTable.upperBound() != kEvents) {
-            state.SkipWithError("the loader did not find every event");
+        state.PauseTiming();
+        if (widget.count() != kEvents || EventTable.upperBound() != kEvents || widget.currentRow() != 0 ||
+            widget.item(kEvents - 1)->data(Qt::UserRole).toInt() != kEvents) {
+            state.SkipWithError("the loader did not list every event");
         }
+        state.ResumeTiming();
     }
     setTraceTrap(nullptr);
 }
 
-void Fill_StartIntoEmptyList(benchmark::State& state)
-{
-    fill(state, true);
-}
-BENCHMARK(Fill_StartIntoEmptyList)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void Fill_ReloadOverFullList(benchmark::State& state)
-{
-    fill(state, false);
-}
-BENCHMARK(Fill_ReloadOverFullList)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void Fill_StartUnderTheTrap(benchmark::State& state)
 {
-    fill(state, true, true);
+    fill(state, Trap::Installed, Start::EmptyListNewFile);
 }
 BENCHMARK(Fill_StartUnderTheTrap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -172,6 +147,18 @@ void Fill_QSettingsParse(benchmark::State& state)
     }
 }
 BENCHMARK(Fill_QSettingsParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Fill_ReloadUnderTheTrap(benchmark::State& state)
+{
+    fill(state, Trap::Installed, Start::FullListSameFile);
+}
+BENCHMARK(Fill_ReloadUnderTheTrap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Fill_StartWithoutTrap(benchmark::State& state)
+{
+    fill(state, Trap::None, Start::EmptyListNewFile);
+}
+BENCHMARK(Fill_StartWithoutTrap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Part_ReadsOnly(benchmark::State& state)
 {
@@ -209,14 +196,16 @@ BENCHMARK(Part_GetPrivateOnly)->Unit(benchmark::kMillisecond);
 void Part_ListOnly(benchmark::State& state)
 {
     QListWidget widget;
-    ListWidgetView list(widget);
+    EventListBox list(&widget);
     for (auto _ : state) {
         state.PauseTiming();
         list.clear();
         state.ResumeTiming();
+        list.beginAdding();
         for (int n = 1; n <= kEvents; ++n) {
             list.addItem(QStringLiteral("Run C:\\ZENTROVA\\ZV.EXE START(NEWS.MIS) daily"), n);
         }
+        list.endAdding();
         list.setCurrentIndex(0);
     }
 }

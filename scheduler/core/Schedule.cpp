@@ -72,10 +72,34 @@ void MemoryEventList::removeItem(int index)
     }
 }
 
+namespace {
+
+// The list's run of additions, ended also when a key fails to convert (before the trap reports it).
+class AddingItems
+{
+public:
+    explicit AddingItems(EventListView& list) : list_(list) { list_.beginAdding(); }
+    ~AddingItems()
+    {
+        try {
+            list_.endAdding();
+        } catch (...) {
+        }
+    }
+    AddingItems(const AddingItems&) = delete;
+    AddingItems& operator=(const AddingItems&) = delete;
+
+private:
+    EventListView& list_;
+};
+
+} // namespace
+
 void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
 {
     traced(ModuleText, QStringLiteral("SUB FILLLISTWITHEVENTS"), QStringLiteral("(ThisList=<ListBox>)"), [&] {
         ThisList.clear();
+        const AddingItems adding(ThisList);
         const qint16 maxEventID = CInt(ReadINI(Globals::ScheduleFile, QStringLiteral("Globals"),
                                                QStringLiteral("MaxEventID"), QStringLiteral("0")));
         // The default start date of an event without one: the moment of this load, read once.

@@ -78,6 +78,10 @@ public:
     // -1 when nothing is selected.
     virtual int currentIndex() const = 0;
     virtual void setCurrentIndex(int index) = 0;
+    // Around a run of addItem calls (a load): a list may hold the new items back and show them together
+    // at endAdding, as long as every other call in between sees them already added.
+    virtual void beginAdding() {}
+    virtual void endAdding() {}
 };
 
 // A list with no widget behind it.

@@ -3,26 +3,67 @@
 #include "RuntimeError.h"
 
 #include <QListWidget>
+#include <QSignalBlocker>
+
+#include <utility>
 
 void EventListBox::clear()
 {
+    pendingTexts_.clear();
+    pendingData_.clear();
     list_->clear();
 }
 
 void EventListBox::addItem(const QString& text, int itemData)
 {
+    if (adding_) {
+        pendingTexts_.append(text);
+        pendingData_.push_back(itemData);
+        return;
+    }
     auto* item = new QListWidgetItem(text);
     item->setData(Qt::UserRole, itemData);
     list_->addItem(item);
 }
 
+void EventListBox::beginAdding()
+{
+    flush();
+    adding_ = true;
+}
+
+void EventListBox::endAdding()
+{
+    adding_ = false;
+    flush();
+}
+
+void EventListBox::flush() const
+{
+    if (pendingTexts_.isEmpty()) {
+        return;
+    }
+    const QStringList texts = std::exchange(pendingTexts_, QStringList());
+    const std::vector<int> data = std::exchange(pendingData_, std::vector<int>());
+    const int first = list_->count();
+    list_->addItems(texts);
+    // The event numbers are no text the view shows: nobody needs to hear of them one item at a time, as
+    // nobody heard of them when items were given their data before going into the list.
+    const QSignalBlocker quiet(list_->model());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        list_->item(first + int(i))->setData(Qt::UserRole, data[i]);
+    }
+}
+
 int EventListBox::count() const
 {
+    flush();
     return list_->count();
 }
 
 QString EventListBox::itemText(int index) const
 {
+    flush();
     const QListWidgetItem* item = list_->item(index);
     if (!item) {
         throw RuntimeError(381, QStringLiteral("Invalid property array index"));
@@ -32,6 +73,7 @@ QString EventListBox::itemText(int index) const
 
 int EventListBox::itemData(int index) const
 {
+    flush();
     const QListWidgetItem* item = list_->item(index);
     if (!item) {
         throw RuntimeError(381, QStringLiteral("Invalid property array index"));
@@ -41,6 +83,7 @@ int EventListBox::itemData(int index) const
 
 void EventListBox::removeItem(int index)
 {
+    flush();
     if (index < 0 || index >= list_->count()) {
         throw RuntimeError(5, RuntimeError::standardDescription(5));
     }
@@ -49,6 +92,7 @@ void EventListBox::removeItem(int index)
 
 int EventListBox::currentIndex() const
 {
+    flush();
     // The current row of a list widget may outlive its selection; only a selected item counts.
     const QListWidgetItem* item = list_->currentItem();
     return item && item->isSelected() ? list_->currentRow() : -1;
@@ -56,6 +100,7 @@ int EventListBox::currentIndex() const
 
 void EventListBox::setCurrentIndex(int index)
 {
+    flush();
     if (index == -1) {
         list_->clearSelection();
         list_->setCurrentRow(-1);

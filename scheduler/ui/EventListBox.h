@@ -5,6 +5,10 @@
 
 #include "Schedule.h"
 
+#include <QStringList>
+
+#include <vector>
+
 class QListWidget;
 
 class EventListBox : public EventListView
@@ -22,7 +26,16 @@ public:
     // -1 clears the selection; any other index outside the list throws RuntimeError 380, as a list box
     // refuses an invalid list index.
     void setCurrentIndex(int index) override;
+    // Items added in a run go into the widget together: one insertion instead of one per item.
+    void beginAdding() override;
+    void endAdding() override;
 
 private:
+    // Puts the held-back items into the widget; every call but addItem does this first.
+    void flush() const;
+
     QListWidget* list_;
+    bool adding_ = false;
+    mutable QStringList pendingTexts_;
+    mutable std::vector<int> pendingData_;
 };

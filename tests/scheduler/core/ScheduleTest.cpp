@@ -218,6 +218,59 @@ INSTANTIATE_TEST_SUITE_P(
                           13,
                           {1, 2}}));
 
+// A list that may hold additions back (the main window's does) gets them framed by beginAdding and
+// endAdding, and the frame is closed before a failure reaches the trap, so the report window shows the
+// partial list.
+class FramedList : public MemoryEventList
+{
+public:
+    explicit FramedList(const RecordingTrap& trap) : trap_(trap) {}
+    void clear() override
+    {
+        calls.append(QStringLiteral("clear"));
+        MemoryEventList::clear();
+    }
+    void addItem(const QString& text, int itemData) override
+    {
+        calls.append(QStringLiteral("add %1").arg(itemData));
+        MemoryEventList::addItem(text, itemData);
+    }
+    void beginAdding() override { calls.append(QStringLiteral("begin")); }
+    void endAdding() override { calls.append(QStringLiteral("end, errors %1").arg(trap_.errors.size())); }
+
+    QStringList calls;
+
+private:
+    const RecordingTrap& trap_;
+};
+
+TEST_F(Loader, AdditionsAreFramedAndTheFrameClosesBeforeAFailureIsReported)
+{
+    const QByteArray events = "[Event1]\nProgram=/bin/one\nStartTime=10:00 AM\nStartDate=1/1/2000\n"
+                              "[Event2]\nProgram=/bin/two\nStartTime=10:75 AM\nStartDate=1/1/2000\n"
+                              "[Event3]\nProgram=/bin/three\nStartTime=10:00 AM\nStartDate=1/1/2000\n";
+    const QByteArray good = "[Globals]\nMaxEventID=3\n[EventList]\nEvent1=one\nEvent3=three\n" + events;
+    const QByteArray bad = "[Globals]\nMaxEventID=3\n[EventList]\nEvent1=one\nEvent2=two\nEvent3=three\n" + events;
+    struct Case
+    {
+        const char* name;
+        QByteArray file;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"good", good, {"clear", "begin", "add 1", "add 3", "end, errors 0"}},
+        {"StartTime malformed", bad, {"clear", "begin", "add 1", "add 2", "end, errors 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSchedule(c.file);
+        FramedList list(trap);
+        FillListWithEvents(list, true);
+        EXPECT_EQ(list.calls, c.calls);
+    }
+    EXPECT_EQ(trap.errors, (QList<int>{13}));
+}
+
 TEST_F(Loader, FailedEntryOfARefreshKeepsNothingHalfUpdated)
 {
     writeSchedule(GapsFile);

@@ -3,6 +3,8 @@
 
 #include "GridFixture.h"
 
+#include "EventListBox.h"
+
 #include "Profile.h"
 #include "Twips.h"
 #include "modFAILSAFE.h"
@@ -20,6 +22,46 @@
 namespace {
 
 using namespace gridtest;
+
+// Items added in a run may wait outside the widget, but every call of the list box sees them, and they
+// reach the widget in order with their event numbers.
+TEST(EventListBoxTest, ItemsAddedInARunAreSeenByEveryCallAndReachTheWidgetInOrder)
+{
+    QListWidget widget;
+    EventListBox list(&widget);
+    list.addItem(QStringLiteral("before"), 7);
+    list.beginAdding();
+    list.addItem(QStringLiteral("one"), 1);
+    list.addItem(QStringLiteral("two"), 2);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.itemText(2), QStringLiteral("two"));
+    list.addItem(QStringLiteral("three"), 3);
+    EXPECT_EQ(list.itemData(3), 3);
+    list.addItem(QStringLiteral("four"), 4);
+    list.setCurrentIndex(4);
+    EXPECT_EQ(list.currentIndex(), 4);
+    list.addItem(QStringLiteral("five"), 5);
+    list.removeItem(0);
+    list.addItem(QStringLiteral("six"), 6);
+    list.endAdding();
+
+    QStringList texts;
+    QList<int> data;
+    for (int i = 0; i < widget.count(); ++i) {
+        texts << widget.item(i)->text();
+        data << widget.item(i)->data(Qt::UserRole).toInt();
+    }
+    EXPECT_EQ(texts, (QStringList{"one", "two", "three", "four", "five", "six"}));
+    EXPECT_EQ(data, (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(widget.currentRow(), 3);
+
+    // A clear in a run drops what waits as well.
+    list.beginAdding();
+    list.addItem(QStringLiteral("gone"), 9);
+    list.clear();
+    list.endAdding();
+    EXPECT_EQ(widget.count(), 0);
+}
 
 TEST_F(GridTest, FirstStartWithoutScheduleFileShowsEmptyListAndDisablesModifyAndDelete)
 {
