@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "Profile.h"
+#include "RecordingTrap.h"
 #include "Schedule.h"
 #include "Traced.h"
 
@@ -18,34 +19,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
-
-struct TraceCall
-{
-    QString module;
-    QString procedure;
-    QString arguments;
-};
-
-// Stands in for the error trap: keeps the calls and the error numbers, and answers "leave the procedure".
-class RecordingTrap : public TraceTrap
-{
-public:
-    bool trapOff() const override { return false; }
-    void push(const QString& module, const QString& procedure, const QString& arguments) override
-    {
-        pushes.append({module, procedure, arguments});
-    }
-    void pop(const QString&, const QString&, const QString&) override { ++pops; }
-    int error(int number, int, const QString&) override
-    {
-        errors.append(number);
-        return 0;
-    }
-
-    QList<TraceCall> pushes;
-    int pops = 0;
-    QList<int> errors;
-};
 
 class ScheduleFixture : public ::testing::Test
 {

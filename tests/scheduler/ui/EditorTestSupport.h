@@ -5,6 +5,7 @@
 // code under test opens itself.
 
 #include "Profile.h"
+#include "RecordingTrap.h"
 #include "Schedule.h"
 #include "ScriptedPrompter.h"
 #include "Traced.h"
@@ -21,48 +22,6 @@
 #include <QWidget>
 
 #include <functional>
-
-class RecordingTrap : public TraceTrap
-{
-public:
-    bool trapOff() const override { return false; }
-    void push(const QString& module, const QString& procedure, const QString& arguments) override
-    {
-        calls.append(module + u'|' + procedure + u'|' + arguments);
-    }
-    void pop(const QString&, const QString&, const QString&) override {}
-    int error(int number, int, const QString&) override
-    {
-        errors.append(number);
-        return 0;
-    }
-
-    // The traced calls of one module, as "procedure|arguments".
-    QStringList callsOf(const QString& module) const
-    {
-        QStringList found;
-        for (const QString& call : calls) {
-            if (call.startsWith(module + u'|')) {
-                found.append(call.mid(module.size() + 1));
-            }
-        }
-        return found;
-    }
-    // The argument texts of every WriteINI, in order.
-    QStringList writes() const
-    {
-        QStringList found;
-        for (const QString& call : callsOf(QStringLiteral("COMMON"))) {
-            if (call.startsWith(QLatin1String("SUB WRITEINI|"))) {
-                found.append(call.mid(13));
-            }
-        }
-        return found;
-    }
-
-    QStringList calls;
-    QList<int> errors;
-};
 
 class ScheduleFixture : public ::testing::Test
 {

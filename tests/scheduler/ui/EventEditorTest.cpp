@@ -475,7 +475,7 @@ TEST_F(EventEditor, FinishedWritesTheEventInOrderAndReopensWithLastRunZero)
         e.OverrideCheck->click();
         e.RetryTimesText->setText(QStringLiteral(" 2"));
         e.RetryWaitText->setText(QStringLiteral("30"));
-        trap.calls.clear();
+        trap.pushes.clear();
         e.FinishedButton->click();
     };
     editor.Init(4);

@@ -78,7 +78,7 @@ protected:
     {
         QStringList found;
         const QLatin1String init("|SUB INIT|(ThisEventIndex=");
-        for (const QString& call : trap.calls) {
+        for (const QString& call : trap.calls()) {
             const qsizetype at = call.indexOf(init);
             if (at >= 0) {
                 found.append(call.mid(at + init.size()).chopped(1));

@@ -7,6 +7,7 @@
 
 #include "Clock.h"
 #include "Profile.h"
+#include "RecordingTrap.h"
 #include "Schedule.h"
 #include "ScriptedPrompter.h"
 #include "Traced.h"
@@ -65,26 +66,6 @@ inline QString eventText(int n, const QString& program)
         .arg(n)
         .arg(program);
 }
-
-// Records the traced calls and the failures that reach the error trap.
-class RecordingTrap : public TraceTrap
-{
-public:
-    bool trapOff() const override { return false; }
-    void push(const QString& module, const QString& procedure, const QString& arguments) override
-    {
-        calls.append(module + u'|' + procedure + u'|' + arguments);
-    }
-    void pop(const QString&, const QString&, const QString&) override {}
-    int error(int number, int, const QString&) override
-    {
-        errors.append(number);
-        return 0;
-    }
-
-    QStringList calls;
-    QList<int> errors;
-};
 
 class GridTest : public ::testing::Test
 {
@@ -151,16 +132,7 @@ protected:
     }
 
     // The main window's traced calls, as "procedure|arguments".
-    QStringList gridCalls() const
-    {
-        QStringList found;
-        for (const QString& call : trap.calls) {
-            if (call.startsWith(QLatin1String("FRMSCH~1|"))) {
-                found.append(call.mid(9));
-            }
-        }
-        return found;
-    }
+    QStringList gridCalls() const { return trap.callsOf(QStringLiteral("FRMSCH~1")); }
 
     // Asks for an outer size: the client gets what the window's frame leaves of it.
     static void resizeOuter(frmScheduleGrid& grid, int widthTwips, int heightTwips)

@@ -1,4 +1,5 @@
 #include "PrintModule.h"
+#include "RecordingTrap.h"
 #include "RuntimeError.h"
 #include "Traced.h"
 
@@ -255,28 +256,6 @@ TEST_F(PrintStringTest, LongTextGoesOnToNewPagesWithoutLosingALine)
     EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const Word& w) { return w.text == "Zentrova"; }), 1);
 }
 
-class RecordingTrap : public TraceTrap
-{
-public:
-    RecordingTrap() { setTraceTrap(this); }
-    ~RecordingTrap() override { setTraceTrap(nullptr); }
-    bool trapOff() const override { return false; }
-    void push(const QString& module, const QString& procedure, const QString& arguments) override
-    {
-        if (procedure == "SUB PRINTSTRING") {
-            calls << module + "|" + procedure + "|" + arguments;
-        }
-    }
-    void pop(const QString&, const QString&, const QString&) override {}
-    int error(int number, int, const QString&) override
-    {
-        errors << number;
-        return 0;
-    }
-    QStringList calls;
-    QList<int> errors;
-};
-
 TEST_F(PrintStringTest, CancellingTheDialogRaisesTheCancelErrorAndPrintsNothing)
 {
     PdfPrintDialog dialog(pdf);
@@ -290,21 +269,23 @@ TEST_F(PrintStringTest, CancellingTheDialogRaisesTheCancelErrorAndPrintsNothing)
     EXPECT_FALSE(QFile::exists(pdf));
 
     // With the trap on, the cancel goes to the trap and PrintString returns.
-    RecordingTrap trap;
+    ScopedRecordingTrap trap;
     PrintString(nullptr, "text", QString("Zentrova Error"), QString(""), QString(""));
     EXPECT_EQ(trap.errors, QList<int>{32755});
-    EXPECT_EQ(trap.calls, QStringList{"PRINT|SUB PRINTSTRING|(CMDialog=<CommonDialog>, InString=text, "
-                                      "Title=Zentrova Error, Header=, Footer=)"});
+    EXPECT_EQ(trap.callsTo("SUB PRINTSTRING"),
+              QStringList{"PRINT|SUB PRINTSTRING|(CMDialog=<CommonDialog>, InString=text, "
+                          "Title=Zentrova Error, Header=, Footer=)"});
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(PrintStringTest, AbsentFramingTextsAreTracedAsMissing)
 {
     PdfPrintDialog dialog(pdf);
-    RecordingTrap trap;
+    ScopedRecordingTrap trap;
     PrintString(nullptr, "a\r\nb");
-    EXPECT_EQ(trap.calls, QStringList{"PRINT|SUB PRINTSTRING|(CMDialog=<CommonDialog>, InString=a\r\nb, "
-                                      "Title=<Missing>, Header=<Missing>, Footer=<Missing>)"});
+    EXPECT_EQ(trap.callsTo("SUB PRINTSTRING"),
+              QStringList{"PRINT|SUB PRINTSTRING|(CMDialog=<CommonDialog>, InString=a\r\nb, "
+                          "Title=<Missing>, Header=<Missing>, Footer=<Missing>)"});
     EXPECT_TRUE(trap.errors.isEmpty());
 }
 

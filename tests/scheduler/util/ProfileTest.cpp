@@ -1,4 +1,5 @@
 #include "Profile.h"
+#include "RecordingTrap.h"
 #include "Traced.h"
 
 #include <gtest/gtest.h>
@@ -448,24 +449,6 @@ TEST_F(ProfileFixture, ReadINIAndWriteINIThroughTheLowerLayer)
     EXPECT_EQ(readBytes(path), "");
 }
 
-class RecordingTrap : public TraceTrap
-{
-public:
-    bool trapOff() const override { return false; }
-    void push(const QString& module, const QString& procedure, const QString& arguments) override
-    {
-        calls << module + "|" + procedure + "|" + arguments;
-    }
-    void pop(const QString&, const QString&, const QString&) override {}
-    int error(int number, int, const QString&) override
-    {
-        errors << number;
-        return 0;
-    }
-    QStringList calls;
-    QList<int> errors;
-};
-
 TEST_F(ProfileFixture, ReadINIAndWriteINIAreTracedWithTheirArguments)
 {
     RecordingTrap trap;
@@ -474,7 +457,7 @@ TEST_F(ProfileFixture, ReadINIAndWriteINIAreTracedWithTheirArguments)
     WriteINI("/x/zvcron.ini", "Event3", QStringLiteral("Program"), QStringLiteral("zv.exe"));
     WriteINI("/x/zvcron.ini", "Event3", std::nullopt, std::nullopt);
     setTraceTrap(nullptr);
-    EXPECT_EQ(trap.calls,
+    EXPECT_EQ(trap.calls(),
               (QStringList{
                   "COMMON|FUNCTION READINI|(INIFileName=/x/zvcron.ini, Section=Globals, Entry=MaxEventID, lDefault=0)",
                   "COMMON|SUB WRITEINI|(INIFileName=/x/zvcron.ini, Section=Event3, Entry=Program, LineItem=zv.exe)",

@@ -1,5 +1,6 @@
-#include "MyDir.h"
 #include "StringUtil.h"
+#include "MyDir.h"
+#include "RecordingTrap.h"
 #include "Traced.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +10,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class RecordingTrap : public TraceTrap
-{
-public:
-    RecordingTrap() { setTraceTrap(this); }
-    ~RecordingTrap() override { setTraceTrap(nullptr); }
-    bool trapOff() const override { return off; }
-    void push(const QString& module, const QString& procedure, const QString& arguments) override
-    {
-        calls << module + "|" + procedure + "|" + arguments;
-    }
-    void pop(const QString&, const QString&, const QString&) override {}
-    int error(int number, int, const QString&) override
-    {
-        errors << number;
-        return 0;
-    }
-    bool off = false;
-    QStringList calls;
-    QList<int> errors;
-};
 
 // ---------------------------------------------------------------------------------------------------------
 
@@ -148,25 +128,25 @@ TEST(ParseItem, CursorBelowMinusOneIsAnInvalidProcedureCall)
 
 TEST(StringUtil, TracedWithTheirArgumentTexts)
 {
-    RecordingTrap trap;
+    ScopedRecordingTrap trap;
     int start = -1;
     ReplaceString("aXb", "x", "--", true);
     ReplaceString("aXb", "x", "--", false);
     ParseItem("A,B", start, ",", "");
     ParseItem("A,B", start, ",", "");
-    EXPECT_EQ(trap.calls, (QStringList{
-                              "COMMON|FUNCTION REPLACESTRING|(InputString=aXb, ReplacePattern=x, Replacement=--, "
-                              "CaseSensitive=True)",
-                              "COMMON|FUNCTION REPLACESTRING|(InputString=aXb, ReplacePattern=x, Replacement=--, "
-                              "CaseSensitive=False)",
-                              "COMMON|FUNCTION PARSEITEM|(ParseString=A,B, Start=-1)",
-                              "COMMON|FUNCTION PARSEITEM|(ParseString=A,B, Start=3)",
-                          }));
+    EXPECT_EQ(trap.calls(), (QStringList{
+                                "COMMON|FUNCTION REPLACESTRING|(InputString=aXb, ReplacePattern=x, Replacement=--, "
+                                "CaseSensitive=True)",
+                                "COMMON|FUNCTION REPLACESTRING|(InputString=aXb, ReplacePattern=x, Replacement=--, "
+                                "CaseSensitive=False)",
+                                "COMMON|FUNCTION PARSEITEM|(ParseString=A,B, Start=-1)",
+                                "COMMON|FUNCTION PARSEITEM|(ParseString=A,B, Start=3)",
+                            }));
 }
 
 TEST(StringUtil, AFailureGoesToTheTrapAndGivesTheEmptyText)
 {
-    RecordingTrap trap;
+    ScopedRecordingTrap trap;
     int start = -7;
     EXPECT_EQ(ParseItem("a,b", start, ",", ""), "");
     EXPECT_EQ(trap.errors, QList<int>{5});
@@ -250,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MyDirLookup, ::testing::ValuesIn(dirCases));
 TEST_F(MyDirTest, NeverRaisesAndNeverReachesTheTrap)
 {
     for (const bool off : {false, true}) {
-        RecordingTrap trap;
+        ScopedRecordingTrap trap;
         trap.off = off;
         EXPECT_EQ(MyDir(std::nullopt, vbNormal), "");                    // attributes without a name
         EXPECT_EQ(MyDir(QString(QChar(0)) + "/x", std::nullopt), "");   // a malformed name
@@ -260,8 +240,8 @@ TEST_F(MyDirTest, NeverRaisesAndNeverReachesTheTrap)
         EXPECT_EQ(MyDir(), "");
         EXPECT_EQ(MyDir(), "");  // past the end it stays empty
         EXPECT_TRUE(trap.errors.isEmpty());
-        EXPECT_EQ(trap.calls.value(0), "COMMON|FUNCTION MYDIR|(Filename=<Missing>, FileAttributes=0)");
-        EXPECT_EQ(trap.calls.value(5), "COMMON|FUNCTION MYDIR|(Filename=<Missing>, FileAttributes=<Missing>)");
+        EXPECT_EQ(trap.calls().value(0), "COMMON|FUNCTION MYDIR|(Filename=<Missing>, FileAttributes=0)");
+        EXPECT_EQ(trap.calls().value(5), "COMMON|FUNCTION MYDIR|(Filename=<Missing>, FileAttributes=<Missing>)");
     }
 }
 
