@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,31 @@ void touch(const QString& path)
     ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
+// What a case leaves in the heap slows the next one down by as much as a half (a heap full of freed
+// small blocks): each case gives back what it held, so that every case starts from the same state.
+void leaveNothingBehind()
+{
+    EventTable.reset();
+    clearProfileCache();
+    ::malloc_trim(0);
+}
+
+void Fill_QSettingsParse(benchmark::State& state)
+{
+    const QString file = scheduleFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        touch(file);
+        state.ResumeTiming();
+        QSettings settings(file, QSettings::IniFormat);
+        if (settings.value(QStringLiteral("Globals/MaxEventID")).toInt() != kEvents) {
+            state.SkipWithError("QSettings did not read the file");
+        }
+    }
+    leaveNothingBehind();
+}
+BENCHMARK(Fill_QSettingsParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 enum class Trap { Installed, None };
 enum class Start { EmptyListNewFile, FullListSameFile };
 
@@ -125,6 +151,7 @@ void fill(benchmark::State& state, Trap trap, Start start)
         state.ResumeTiming();
     }
     setTraceTrap(nullptr);
+    leaveNothingBehind();
 }
 
 void Fill_StartUnderTheTrap(benchmark::State& state)
@@ -132,21 +159,6 @@ void Fill_StartUnderTheTrap(benchmark::State& state)
     fill(state, Trap::Installed, Start::EmptyListNewFile);
 }
 BENCHMARK(Fill_StartUnderTheTrap)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void Fill_QSettingsParse(benchmark::State& state)
-{
-    const QString file = scheduleFile();
-    for (auto _ : state) {
-        state.PauseTiming();
-        touch(file);
-        state.ResumeTiming();
-        QSettings settings(file, QSettings::IniFormat);
-        if (settings.value(QStringLiteral("Globals/MaxEventID")).toInt() != kEvents) {
-            state.SkipWithError("QSettings did not read the file");
-        }
-    }
-}
-BENCHMARK(Fill_QSettingsParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Fill_ReloadUnderTheTrap(benchmark::State& state)
 {
