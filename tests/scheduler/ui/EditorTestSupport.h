@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared pieces of the editor window tests: a schedule file and a Windows folder in a temporary folder,
-// a trace trap that records every traced call and failure, and a way to answer a modal dialog that the
-// code under test opens itself.
+// a trace trap that records every traced call and failure, a dialog whose modal showing runs a script, and
+// a way to answer a modal dialog that the code under test opens itself.
 
 #include "Profile.h"
 #include "RecordingTrap.h"
@@ -87,6 +87,28 @@ protected:
     ScriptedPrompter prompts;
     QList<int> expectedErrors;
     QString previousFolder;
+};
+
+// A dialog with its modal showing replaced by a script that works the controls while it is "open": exec()
+// shows the dialog, runs the script, hides it again and answers the result the script left.
+template <typename Dialog> class ScriptedDialog : public Dialog
+{
+public:
+    int exec() override
+    {
+        shown = true;
+        titleWhenShown = this->windowTitle();
+        this->show();
+        if (script) {
+            script(*this);
+        }
+        this->hide();
+        return this->result();
+    }
+
+    std::function<void(ScriptedDialog&)> script;
+    bool shown = false;
+    QString titleWhenShown;
 };
 
 // Answers the next modal dialog of type Dialog that the code under test opens with exec(): `action` runs

@@ -17,26 +17,7 @@
 
 namespace {
 
-// The editor with its modal showing replaced by a script that works the controls while it is "open".
-class ScriptedEditor : public frmScheduleEvent
-{
-public:
-    int exec() override
-    {
-        shown = true;
-        titleWhenShown = windowTitle();
-        show();
-        if (script) {
-            script(*this);
-        }
-        hide();
-        return result();
-    }
-
-    std::function<void(ScriptedEditor&)> script;
-    bool shown = false;
-    QString titleWhenShown;
-};
+using ScriptedEditor = ScriptedDialog<frmScheduleEvent>;
 
 QStringList items(const QListWidget* list)
 {

@@ -9,26 +9,7 @@
 
 namespace {
 
-// The dialog with its modal showing replaced by a script.
-class ScriptedTimeDialog : public frmScheduleTime
-{
-public:
-    int exec() override
-    {
-        shown = true;
-        titleWhenShown = windowTitle();
-        show();
-        if (script) {
-            script(*this);
-        }
-        hide();
-        return result();
-    }
-
-    std::function<void(ScriptedTimeDialog&)> script;
-    bool shown = false;
-    QString titleWhenShown;
-};
+using ScriptedTimeDialog = ScriptedDialog<frmScheduleTime>;
 
 class ScheduleTime : public ScheduleFixture
 {
