@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,8 +52,11 @@ struct TraceSlot
     QString module;
     QString procedure;
     QString arguments;
+    // While the call runs, its argument text may still be to be made: then it comes from here.
+    const TraceArguments* deferred = nullptr;
 
     void clear() { *this = TraceSlot(); }
+    QString argumentText() const { return deferred ? deferred->text() : arguments; }
 };
 
 // The text of the entry at `depth` as the trace stack shows it; empty for an empty slot.
@@ -62,9 +66,10 @@ QString entryText(int depth, const TraceSlot& slot)
         return QString();
     }
     const QString number = slot.numbered ? QString::number(depth) : QString();
+    const QString arguments = slot.argumentText();
     QString text;
     text.reserve(1 + number.size() + 3 + (depth - 1) + slot.module.size() + 3 + slot.procedure.size() + 3 +
-                 slot.arguments.size());
+                 arguments.size());
     if (slot.numbered) {
         text += QLatin1Char(' ');
         text += number;
@@ -75,7 +80,7 @@ QString entryText(int depth, const TraceSlot& slot)
     text += QLatin1String(" : ");
     text += slot.procedure;
     text += QLatin1String(" : ");
-    text += slot.arguments;
+    text += arguments;
     return text;
 }
 
@@ -135,6 +140,8 @@ public:
     {
         fsPOP(module, procedure, result);
     }
+    void pushDeferred(const QString& module, const QString& procedure, const TraceArguments& arguments) override;
+    void settle(const TraceArguments& arguments) noexcept override;
     int error(int number, int line, const QString& description) override { return fsERROR(number, line, description); }
 };
 
@@ -455,7 +462,11 @@ void fsSTART()
     }
 }
 
-void fsPUSH(const QString& module, const QString& procedure, const QString& arguments)
+namespace {
+
+// fsPUSH, with the argument text either given or still to be made (deferred).
+void pushEntry(const QString& module, const QString& procedure, const QString& arguments,
+               const TraceArguments* deferred)
 {
     State& s = st();
     if (!s.started) {
@@ -482,6 +493,10 @@ void fsPUSH(const QString& module, const QString& procedure, const QString& argu
             slot.module = module;
             slot.procedure = procedure;
             slot.arguments = arguments;
+            slot.deferred = deferred;
+            if (deferred) {
+                deferred->mark = depth;
+            }
             if (s.monitorActive) {
                 // The monitor line shows the entry without its depth; so does the slot until the line is sent
                 // and the monitor lets the program go on.
@@ -499,6 +514,35 @@ void fsPUSH(const QString& module, const QString& procedure, const QString& argu
     } catch (...) {
         // A push never reports anything.
     }
+}
+
+} // namespace
+
+void fsPUSH(const QString& module, const QString& procedure, const QString& arguments)
+{
+    pushEntry(module, procedure, arguments, nullptr);
+}
+
+void FailsafeTrap::pushDeferred(const QString& module, const QString& procedure, const TraceArguments& arguments)
+{
+    arguments.mark = 0;
+    pushEntry(module, procedure, QString(), &arguments);
+}
+
+// The call ends: an entry of it still on the stack (its pop did not take it) keeps its text from now on.
+void FailsafeTrap::settle(const TraceArguments& arguments) noexcept
+{
+    const int depth = std::exchange(arguments.mark, 0);
+    std::vector<TraceSlot>& stack = st().traceStack;
+    if (depth < 1 || std::size_t(depth) >= stack.size() || stack[std::size_t(depth)].deferred != &arguments) {
+        return;
+    }
+    TraceSlot& slot = stack[std::size_t(depth)];
+    try {
+        slot.arguments = arguments.text();
+    } catch (...) {
+    }
+    slot.deferred = nullptr;
 }
 
 void fsPOP(const QString& module, const QString& procedure, const QString& result)

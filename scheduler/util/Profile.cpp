@@ -738,7 +738,13 @@ ProfileFile* load(const QString& path)
         return lastFile.get();
     }
     std::shared_ptr<ProfileFile> file = path == lastPath ? lastFile : cache.value(path);
-    const QByteArray nativePath = QFile::encodeName(path);
+    // The loader checks the same file again and again: its name is encoded once.
+    static QString encodedPath;
+    static QByteArray nativePath;
+    if (path != encodedPath) {
+        nativePath = QFile::encodeName(path);
+        encodedPath = path;
+    }
     const FileIdentity identity = identityOfPath(nativePath);
     if (!file || file->identity != identity) {
         file = std::make_shared<ProfileFile>();
@@ -1060,18 +1066,21 @@ void clearProfileCache()
 
 QString ReadINI(const QString& INIFileName, const QString& Section, const QString& Entry, const QString& lDefault)
 {
-    return traced(QStringLiteral("COMMON"), QStringLiteral("FUNCTION READINI"),
-                  QStringLiteral("(INIFileName=") % INIFileName % QStringLiteral(", Section=") % Section %
-                      QStringLiteral(", Entry=") % Entry % QStringLiteral(", lDefault=") % lDefault % QLatin1Char(')'),
-                  [&] {
-                      // The value comes back through a buffer of 2046 characters, the last one its end mark.
-                      constexpr qsizetype longest = 2045;
-                      QString value = GetPrivateProfileString(Section, Entry, lDefault, INIFileName);
-                      if (value.size() > longest) {
-                          value.truncate(value[longest - 1].isHighSurrogate() ? longest - 1 : longest);
-                      }
-                      return value;
-                  });
+    // The loader's quarter of a million reads: the argument text is made only when the trap shows it.
+    const auto arguments = [&] {
+        return QString(QStringLiteral("(INIFileName=") % INIFileName % QStringLiteral(", Section=") % Section %
+                       QStringLiteral(", Entry=") % Entry % QStringLiteral(", lDefault=") % lDefault %
+                       QLatin1Char(')'));
+    };
+    return tracedDeferred(QStringLiteral("COMMON"), QStringLiteral("FUNCTION READINI"), arguments, [&] {
+        // The value comes back through a buffer of 2046 characters, the last one its end mark.
+        constexpr qsizetype longest = 2045;
+        QString value = GetPrivateProfileString(Section, Entry, lDefault, INIFileName);
+        if (value.size() > longest) {
+            value.truncate(value[longest - 1].isHighSurrogate() ? longest - 1 : longest);
+        }
+        return value;
+    });
 }
 
 void WriteINI(const QString& INIFileName, const QString& Section, const std::optional<QString>& Entry,

@@ -390,6 +390,48 @@ TEST_F(FailsafeLog, FailureWithoutAHandlerLeavesItsEntryBehind)
     EXPECT_EQ(failsafe::traceDepth(), 2);
 }
 
+// A call traced with its argument text deferred: the text is made only when something shows it, and an
+// entry the call leaves behind keeps its text after the call (and what the text was made of) is gone.
+TEST_F(FailsafeLog, DeferredArgumentsAreMadeOnlyWhenShownAndOutliveTheirCall)
+{
+    writeSettings(true, false);
+    installFailsafe();
+    int made = 0;
+    const auto readIni = [&made](const QString& file, bool failWithoutHandler) {
+        const QString shown = QStringLiteral("(INIFileName=") + file + QLatin1Char(')');
+        const auto arguments = [&] {
+            ++made;
+            return shown;
+        };
+        return tracedDeferred(QStringLiteral("COMMON"), QStringLiteral("FUNCTION READINI"), arguments, [&] {
+            if (failWithoutHandler) {
+                tracedNoHandler(QStringLiteral("COMMON"), QStringLiteral("SUB INNER"), QStringLiteral("()"),
+                                [] { failWith(53, "File not found"); });
+            }
+            return file;
+        });
+    };
+
+    EXPECT_EQ(readIni(QStringLiteral("a.ini"), false), QStringLiteral("a.ini"));
+    EXPECT_EQ(made, 0) << "nobody looked at the entry";
+    EXPECT_EQ(failsafe::traceDepth(), 0);
+
+    // The inner failure is reported from within the call (one text for the log) and leaves both entries
+    // behind; the call's own entry takes its text as the call ends.
+    readIni(QStringLiteral("b.ini"), true);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(failsafe::traceDepth(), 2);
+    EXPECT_EQ(failsafe::traceEntry(1), QStringLiteral(" 1 : COMMON : FUNCTION READINI : (INIFileName=b.ini)"));
+    EXPECT_EQ(made, 2);
+    const QStringList lines = logLines();
+    EXPECT_TRUE(lines.contains(indent14 + QStringLiteral(" 1 : COMMON : FUNCTION READINI : (INIFileName=b.ini)")));
+
+    // Without a trap the text is never made.
+    setTraceTrap(nullptr);
+    EXPECT_EQ(readIni(QStringLiteral("c.ini"), false), QStringLiteral("c.ini"));
+    EXPECT_EQ(made, 2);
+}
+
 namespace {
 void descend(int level, int failAt)
 {
