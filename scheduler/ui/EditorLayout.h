@@ -1,7 +1,7 @@
 #pragma once
 
-// Layout helpers shared by the event editor, the time dialog and the folder picker: fixed layouts given
-// in twips, and the small sans-serif face their captions were measured in (the desktop's default face is
+// Layout helpers shared by the main window, the event editor, the time dialog and the folder picker: fixed
+// layouts given in twips, and the small sans-serif face their captions were measured in (the desktop's default face is
 // wider, and long captions such as "C&lose on Completion" would run under the next control).
 
 #include "Twips.h"
@@ -15,6 +15,23 @@ namespace EditorLayout {
 inline void place(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// A new control on `parent`, placed at the given twips.
+template <typename Widget> Widget* make(QWidget* parent, int left, int top, int width, int height)
+{
+    auto* widget = new Widget(parent);
+    place(widget, left, top, width, height);
+    return widget;
+}
+
+// A new control with a caption on `parent`, placed at the given twips.
+template <typename Widget>
+Widget* make(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+{
+    auto* widget = new Widget(caption, parent);
+    place(widget, left, top, width, height);
+    return widget;
 }
 
 inline QFont dialogFont()

@@ -22,7 +22,7 @@
 
 namespace {
 
-using EditorLayout::place;
+using EditorLayout::make;
 
 const QString Module = QStringLiteral("PICKPATH");
 const QString NoArgs = QStringLiteral("()");
@@ -139,15 +139,11 @@ PickPathForm::PickPathForm(QWidget* parent)
     setFont(EditorLayout::dialogFont());
     setFixedSize(twipsToPixels(3912), twipsToPixels(3468));
 
-    DriveBox = new QComboBox(this);
-    place(DriveBox, 120, 120, 3615, 315);
-    DirBox = new FolderTree(this);
-    place(DirBox, 120, 600, 3615, 2280);
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    place(OKButton, 480, 3000, 1320, 390);
+    DriveBox = make<QComboBox>(this, 120, 120, 3615, 315);
+    DirBox = make<FolderTree>(this, 120, 600, 3615, 2280);
+    OKButton = make<QPushButton>(this, QStringLiteral("&OK"), 480, 3000, 1320, 390);
     OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    place(CancelButton, 2040, 3000, 1320, 390);
+    CancelButton = make<QPushButton>(this, QStringLiteral("&Cancel"), 2040, 3000, 1320, 390);
     CancelButton->setAutoDefault(false);
 
     Form_Load();

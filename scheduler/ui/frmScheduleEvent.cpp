@@ -28,32 +28,17 @@
 
 namespace {
 
-using EditorLayout::place;
+using EditorLayout::make;
 
 const QString Module = QStringLiteral("frmScheduleEvent");
 const QString NoArgs = QStringLiteral("()");
 
 QPushButton* makeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = make<QPushButton>(parent, caption, left, top, width, height);
     // The editor has no default button: Enter in a field must not press anything.
     button->setAutoDefault(false);
-    place(button, left, top, width, height);
     return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top, int width, int height)
-{
-    auto* label = new QLabel(caption, parent);
-    place(label, left, top, width, height);
-    return label;
-}
-
-QCheckBox* makeCheck(QWidget* parent, const QString& caption, int left, int top, int width, int height)
-{
-    auto* box = new QCheckBox(caption, parent);
-    place(box, left, top, width, height);
-    return box;
 }
 
 // A stored box state: "0" clear, "1" ticked, "2" greyed. Anything else is refused like a bad property
@@ -112,41 +97,34 @@ void frmScheduleEvent::buildControls()
     setFixedSize(twipsToPixels(7980), twipsToPixels(5496));
     move(twipsToPixels(972), twipsToPixels(1596));
 
-    Label1 = makeLabel(this, QStringLiteral("&Program to Run:"), 180, 216, 3252, 264);
-    ProgramText = new QLineEdit(this);
-    place(ProgramText, 180, 504, 5235, 300);
+    Label1 = make<QLabel>(this, QStringLiteral("&Program to Run:"), 180, 216, 3252, 264);
+    ProgramText = make<QLineEdit>(this, 180, 504, 5235, 300);
     BrowseButton = makeButton(this, QStringLiteral("&Browse"), 5520, 504, 792, 324);
-    Label2 = makeLabel(this, QStringLiteral("&Command Line Options:"), 180, 936, 3000, 228);
-    CommandLineText = new QLineEdit(this);
-    place(CommandLineText, 180, 1188, 7620, 300);
+    Label2 = make<QLabel>(this, QStringLiteral("&Command Line Options:"), 180, 936, 3000, 228);
+    CommandLineText = make<QLineEdit>(this, 180, 1188, 7620, 300);
     BrowseMissionsButton = makeButton(this, QStringLiteral("Bro&wse"), 180, 1620, 732, 324);
-    Label3 = makeLabel(this, QStringLiteral("&Missions to choose from:"), 1008, 1692, 1992, 192);
-    Label4 = makeLabel(this, QStringLiteral("Missions to &Run:"), 4428, 1692, 1920, 228);
-    AllMissionList = new QListWidget(this);
-    place(AllMissionList, 180, 1980, 3216, 816);
+    Label3 = make<QLabel>(this, QStringLiteral("&Missions to choose from:"), 1008, 1692, 1992, 192);
+    Label4 = make<QLabel>(this, QStringLiteral("Missions to &Run:"), 4428, 1692, 1920, 228);
+    AllMissionList = make<QListWidget>(this, 180, 1980, 3216, 816);
     ToRunButton = makeButton(this, QStringLiteral("&>>"), 3564, 2064, 732, 288);
     ToRunButton->setEnabled(false);
     NotToRunButton = makeButton(this, QStringLiteral("&<<"), 3564, 2424, 732, 288);
     NotToRunButton->setEnabled(false);
-    RunMissionList = new QListWidget(this);
-    place(RunMissionList, 4404, 1968, 3420, 816);
-    PathLabel = makeLabel(this, QString(), 180, 2880, 5316, 336);
+    RunMissionList = make<QListWidget>(this, 4404, 1968, 3420, 816);
+    PathLabel = make<QLabel>(this, QString(), 180, 2880, 5316, 336);
     PathLabel->setAttribute(Qt::WA_TranslucentBackground);
 
-    Frame1 = new QGroupBox(QStringLiteral("Zentrova Command Line Options"), this);
-    place(Frame1, 900, 3240, 6135, 1410);
-    CloseCheck = makeCheck(Frame1, QStringLiteral("C&lose on Completion"), 180, 360, 2280, 264);
-    MinimizedCheck = makeCheck(Frame1, QStringLiteral("Run Program Mi&nimized"), 2040, 360, 2055, 270);
-    HangupCheck = makeCheck(Frame1, QStringLiteral("&Hangup When Done"), 4200, 360, 1815, 255);
-    OverrideCheck =
-        makeCheck(Frame1, QStringLiteral("&Override Mission retry settings with these settings:"), 180, 684, 3972, 192);
-    RetryLabel1 = makeLabel(Frame1, QStringLiteral("Retry &failed engines"), 180, 1044, 1452, 264);
-    RetryTimesText = new QLineEdit(Frame1);
-    place(RetryTimesText, 1680, 1005, 444, 288);
-    RetryLabel2 = makeLabel(Frame1, QStringLiteral("times, &waiting"), 2280, 1050, 1005, 225);
-    RetryWaitText = new QLineEdit(Frame1);
-    place(RetryWaitText, 3360, 1005, 444, 288);
-    RetryLabel3 = makeLabel(Frame1, QStringLiteral("seconds each time."), 3888, 1056, 1452, 276);
+    Frame1 = make<QGroupBox>(this, QStringLiteral("Zentrova Command Line Options"), 900, 3240, 6135, 1410);
+    CloseCheck = make<QCheckBox>(Frame1, QStringLiteral("C&lose on Completion"), 180, 360, 2280, 264);
+    MinimizedCheck = make<QCheckBox>(Frame1, QStringLiteral("Run Program Mi&nimized"), 2040, 360, 2055, 270);
+    HangupCheck = make<QCheckBox>(Frame1, QStringLiteral("&Hangup When Done"), 4200, 360, 1815, 255);
+    OverrideCheck = make<QCheckBox>(Frame1, QStringLiteral("&Override Mission retry settings with these settings:"),
+                                    180, 684, 3972, 192);
+    RetryLabel1 = make<QLabel>(Frame1, QStringLiteral("Retry &failed engines"), 180, 1044, 1452, 264);
+    RetryTimesText = make<QLineEdit>(Frame1, 1680, 1005, 444, 288);
+    RetryLabel2 = make<QLabel>(Frame1, QStringLiteral("times, &waiting"), 2280, 1050, 1005, 225);
+    RetryWaitText = make<QLineEdit>(Frame1, 3360, 1005, 444, 288);
+    RetryLabel3 = make<QLabel>(Frame1, QStringLiteral("seconds each time."), 3888, 1056, 1452, 276);
 
     TimeButton = makeButton(this, QStringLiteral("Schedule &Time..."), 1728, 4860, 1416, 408);
     FinishedButton = makeButton(this, QStringLiteral("&Finished"), 3312, 4860, 1452, 408);

@@ -1,6 +1,7 @@
 #include "frmScheduleGrid.h"
 
 #include "Clock.h"
+#include "EditorLayout.h"
 #include "EventListBox.h"
 #include "Launch.h"
 #include "Prompter.h"
@@ -143,17 +144,17 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
                            {ModifyEventButton, ModifyEventButtonRect.width},
                            {DeleteEventButton, DeleteEventButtonRect.width},
                            {StartupLabel, StartupLabelRect.width}});
-    placeTwips(ScheduledLabel, ScheduledLabelRect.left, ScheduledLabelRect.top, ScheduledLabelRect.width,
-               ScheduledLabelRect.height);
-    placeTwips(EventList, EventListRect.left, EventListRect.top, EventListRect.width, EventListRect.height);
-    placeTwips(NewEventButton, NewEventButtonRect.left, NewEventButtonRect.top, NewEventButtonRect.width,
-               NewEventButtonRect.height);
-    placeTwips(ModifyEventButton, ModifyEventButtonRect.left, ModifyEventButtonRect.top, ModifyEventButtonRect.width,
-               ModifyEventButtonRect.height);
-    placeTwips(DeleteEventButton, DeleteEventButtonRect.left, DeleteEventButtonRect.top, DeleteEventButtonRect.width,
-               DeleteEventButtonRect.height);
-    placeTwips(StartupLabel, StartupLabelRect.left, StartupLabelRect.top, StartupLabelRect.width,
-               StartupLabelRect.height);
+    EditorLayout::place(ScheduledLabel, ScheduledLabelRect.left, ScheduledLabelRect.top, ScheduledLabelRect.width,
+                        ScheduledLabelRect.height);
+    EditorLayout::place(EventList, EventListRect.left, EventListRect.top, EventListRect.width, EventListRect.height);
+    EditorLayout::place(NewEventButton, NewEventButtonRect.left, NewEventButtonRect.top, NewEventButtonRect.width,
+                        NewEventButtonRect.height);
+    EditorLayout::place(ModifyEventButton, ModifyEventButtonRect.left, ModifyEventButtonRect.top,
+                        ModifyEventButtonRect.width, ModifyEventButtonRect.height);
+    EditorLayout::place(DeleteEventButton, DeleteEventButtonRect.left, DeleteEventButtonRect.top,
+                        DeleteEventButtonRect.width, DeleteEventButtonRect.height);
+    EditorLayout::place(StartupLabel, StartupLabelRect.left, StartupLabelRect.top, StartupLabelRect.width,
+                        StartupLabelRect.height);
     move(twipsToPixels(FormRect.left), twipsToPixels(FormRect.top));
     resize(twipsToPixels(FormRect.width), twipsToPixels(FormRect.height));
 
@@ -291,7 +292,8 @@ void frmScheduleGrid::Form_Resize()
         const int clientHeight = pixelsToTwips(height());
 
         const int labelTop = clientHeight - StartupLabelFromBottom;
-        placeTwips(StartupLabel, StartupLabelRect.left, labelTop, StartupLabelRect.width, StartupLabelRect.height);
+        EditorLayout::place(StartupLabel, StartupLabelRect.left, labelTop, StartupLabelRect.width,
+                            StartupLabelRect.height);
 
         // The button group is centred on the outer width, not the client width.
         const int rowTop = labelTop - ButtonRowAboveLabel;
@@ -300,12 +302,14 @@ void frmScheduleGrid::Form_Resize()
         const int newLeft = (outerWidth - groupWidth) / 2;
         const int modifyLeft = newLeft + NewEventButtonRect.width + ButtonGap;
         const int deleteLeft = modifyLeft + ModifyEventButtonRect.width + ButtonGap;
-        placeTwips(NewEventButton, newLeft, rowTop, NewEventButtonRect.width, NewEventButtonRect.height);
-        placeTwips(ModifyEventButton, modifyLeft, rowTop, ModifyEventButtonRect.width, ModifyEventButtonRect.height);
-        placeTwips(DeleteEventButton, deleteLeft, rowTop, DeleteEventButtonRect.width, DeleteEventButtonRect.height);
+        EditorLayout::place(NewEventButton, newLeft, rowTop, NewEventButtonRect.width, NewEventButtonRect.height);
+        EditorLayout::place(ModifyEventButton, modifyLeft, rowTop, ModifyEventButtonRect.width,
+                            ModifyEventButtonRect.height);
+        EditorLayout::place(DeleteEventButton, deleteLeft, rowTop, DeleteEventButtonRect.width,
+                            DeleteEventButtonRect.height);
 
-        placeTwips(EventList, EventListRect.left, EventListRect.top, clientWidth - 2 * EventListRect.left,
-                   rowTop - ListAboveButtons - EventListRect.top);
+        EditorLayout::place(EventList, EventListRect.left, EventListRect.top, clientWidth - 2 * EventListRect.left,
+                            rowTop - ListAboveButtons - EventListRect.top);
     });
 }
 
@@ -359,9 +363,4 @@ void frmScheduleGrid::setOuterHeightTwips(int twips)
 {
     const int frameExtra = frameGeometry().height() - height();
     resize(width(), pixelsCovering(twips) - frameExtra);
-}
-
-void frmScheduleGrid::placeTwips(QWidget* control, int left, int top, int width, int height)
-{
-    control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }

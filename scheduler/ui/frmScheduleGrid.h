@@ -69,7 +69,6 @@ private:
     void setClockCaption();
     void setOuterWidthTwips(int twips);
     void setOuterHeightTwips(int twips);
-    void placeTwips(QWidget* control, int left, int top, int width, int height);
 
     std::unique_ptr<EventListBox> listBox_;
 };

@@ -18,25 +18,10 @@
 
 namespace {
 
-using EditorLayout::place;
+using EditorLayout::make;
 
 const QString Module = QStringLiteral("frmScheduleTime");
 const QString NoArgs = QStringLiteral("()");
-
-template <typename Widget>
-Widget* make(QWidget* parent, const QString& caption, int left, int top, int width, int height)
-{
-    auto* widget = new Widget(caption, parent);
-    place(widget, left, top, width, height);
-    return widget;
-}
-
-QLineEdit* makeField(QWidget* parent, int left, int top, int width, int height)
-{
-    auto* field = new QLineEdit(parent);
-    place(field, left, top, width, height);
-    return field;
-}
 
 QString trimSpaces(const QString& text)
 {
@@ -83,14 +68,14 @@ frmScheduleTime::frmScheduleTime(QWidget* parent)
 
     Frame2 = make<QGroupBox>(this, QStringLiteral("Start Event at:"), 216, 1728, 4260, 1020);
     Label5 = make<QLabel>(Frame2, QStringLiteral("hh:mm am/pm"), 180, 324, 1344, 216);
-    TimeText = makeField(Frame2, 180, 576, 900, 300);
+    TimeText = make<QLineEdit>(Frame2, 180, 576, 900, 300);
     Label1 = make<QLabel>(Frame2, QStringLiteral("starting"), 1260, 600, 576, 276);
     Label2 = make<QLabel>(Frame2, QStringLiteral("Month"), 1872, 324, 660, 192);
-    MonthText = makeField(Frame2, 1872, 576, 372, 288);
+    MonthText = make<QLineEdit>(Frame2, 1872, 576, 372, 288);
     Label3 = make<QLabel>(Frame2, QStringLiteral("Day"), 2484, 324, 660, 192);
-    DayText = makeField(Frame2, 2460, 576, 372, 288);
+    DayText = make<QLineEdit>(Frame2, 2460, 576, 372, 288);
     Label4 = make<QLabel>(Frame2, QStringLiteral("Year"), 3060, 324, 660, 192);
-    YearText = makeField(Frame2, 3060, 576, 552, 288);
+    YearText = make<QLineEdit>(Frame2, 3060, 576, 552, 288);
 
     OKButton = make<QPushButton>(this, QStringLiteral("OK"), 1032, 3024, 1176, 372);
     CancelButton = make<QPushButton>(this, QStringLiteral("Cancel"), 2340, 3024, 1176, 372);
