@@ -127,6 +127,20 @@ bool printOnDefaultPrinter(const QString& text, QString* error)
     return true;
 }
 
+// The open and save dialogs' choice of document: HTML first, then server-side-include pages (each dialog
+// words that entry its own way), scripts and any file.
+FileChoice documentChoice(const QString& title, const QString& ssiFilter)
+{
+    FileChoice choice;
+    choice.title = title;
+    choice.filters = {QStringLiteral("HTML files (*.htm, *.html) (*.htm *.html)"), ssiFilter,
+                      QStringLiteral("Javascripts (*.js) (*.js)"), QStringLiteral("Any file... *.* (*)")};
+    choice.filterIndex = 0;
+    choice.defaultSuffix = QStringLiteral("htm");
+    choice.hidePatterns = true;
+    return choice;
+}
+
 } // namespace
 
 Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPrinter)
@@ -571,15 +585,9 @@ void Form2::mnuopen_Click()
     if (!askToSave(QStringLiteral("Document has changed. Do you wish to save it?"))) {
         return;
     }
-    FileChoice choice;
-    choice.title = QStringLiteral("Open Document...");
-    choice.filters = {QStringLiteral("HTML files (*.htm, *.html) (*.htm *.html)"),
-                      QStringLiteral("SSI HTML Document(*.shtml) (*.shtml)"),
-                      QStringLiteral("Javascripts (*.js) (*.js)"), QStringLiteral("Any file... *.* (*)")};
-    choice.filterIndex = 0;
-    choice.defaultSuffix = QStringLiteral("htm");
-    choice.hidePatterns = true;
-    ChosenFile = editorDialogs().openFileName(choice, this);
+    ChosenFile = editorDialogs().openFileName(
+        documentChoice(QStringLiteral("Open Document..."), QStringLiteral("SSI HTML Document(*.shtml) (*.shtml)")),
+        this);
     if (ChosenFile.isEmpty()) {
         return;
     }
@@ -638,15 +646,9 @@ bool Form2::mnusave_Click()
 
 bool Form2::mnusaveas_Click()
 {
-    FileChoice choice;
-    choice.title = QStringLiteral("Save Document As...");
-    choice.filters = {QStringLiteral("HTML files (*.htm, *.html) (*.htm *.html)"),
-                      QStringLiteral("SSI+ HTML Files (*.shtml) (*.shtml)"),
-                      QStringLiteral("Javascripts (*.js) (*.js)"), QStringLiteral("Any file... *.* (*)")};
-    choice.filterIndex = 0;
-    choice.defaultSuffix = QStringLiteral("htm");
-    choice.hidePatterns = true;
-    const QString name = editorDialogs().saveFileName(choice, this);
+    const QString name = editorDialogs().saveFileName(
+        documentChoice(QStringLiteral("Save Document As..."), QStringLiteral("SSI+ HTML Files (*.shtml) (*.shtml)")),
+        this);
     if (name.isEmpty() || name == QLatin1String(" ")) {
         return false;
     }
