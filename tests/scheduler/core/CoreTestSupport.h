@@ -7,6 +7,7 @@
 #include "Profile.h"
 #include "RecordingTrap.h"
 #include "Schedule.h"
+#include "ScheduleFile.h"
 #include "Traced.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,6 @@
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 class ScheduleFixture : public ::testing::Test
 {
@@ -36,21 +32,14 @@ protected:
 
     void writeSchedule(const QByteArray& text)
     {
-        QFile file(Globals::ScheduleFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        file.close();
+        schedulefile::write(Globals::ScheduleFile, text);
         clearProfileCache();
     }
-    QByteArray scheduleBytes() const
-    {
-        QFile file(Globals::ScheduleFile);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray scheduleBytes() const { return schedulefile::read(Globals::ScheduleFile); }
     // A key as the file holds it; "<missing>" when it is not there.
     QString key(const QString& section, const QString& name) const
     {
-        return GetPrivateProfileString(section, name, QStringLiteral("<missing>"), Globals::ScheduleFile);
+        return schedulefile::key(Globals::ScheduleFile, section, name);
     }
 
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "Profile.h"
 #include "RecordingTrap.h"
 #include "Schedule.h"
+#include "ScheduleFile.h"
 #include "ScriptedPrompter.h"
 #include "Traced.h"
 
@@ -73,14 +74,10 @@ protected:
 
     QString stored(const QString& section, const QString& key) const
     {
-        return GetPrivateProfileString(section, key, QStringLiteral("<missing>"), Globals::ScheduleFile);
+        return schedulefile::key(Globals::ScheduleFile, section, key);
     }
 
-    QByteArray scheduleBytes() const
-    {
-        QFile f(Globals::ScheduleFile);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
-    }
+    QByteArray scheduleBytes() const { return schedulefile::read(Globals::ScheduleFile, "<no file>"); }
 
     QTemporaryDir temp;
     RecordingTrap trap;

@@ -9,6 +9,7 @@
 #include "Profile.h"
 #include "RecordingTrap.h"
 #include "Schedule.h"
+#include "ScheduleFile.h"
 #include "ScriptedPrompter.h"
 #include "Traced.h"
 #include "Twips.h"
@@ -29,12 +30,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace gridtest {
 
@@ -91,12 +86,7 @@ protected:
 
     QString scheduleFile() const { return dir.filePath(QStringLiteral("zvcron.ini")); }
 
-    void writeSchedule(const QString& text)
-    {
-        QFile file(scheduleFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-    }
+    void writeSchedule(const QString& text) { schedulefile::write(scheduleFile(), text.toUtf8()); }
 
     // A schedule with the given event numbers listed, each a daily event with its own description.
     void writeEvents(int maxEventID, const std::vector<int>& listed)
@@ -111,11 +101,7 @@ protected:
         writeSchedule(text);
     }
 
-    QString scheduleText() const
-    {
-        QFile file(scheduleFile());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString scheduleText() const { return QString::fromUtf8(schedulefile::read(scheduleFile())); }
 
     std::unique_ptr<frmScheduleGrid> makeGrid(const QString& commandLine = QString())
     {
