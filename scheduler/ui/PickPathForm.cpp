@@ -131,9 +131,7 @@ QString PickPathForm::driveOf(const QString& folder)
     return best.isEmpty() ? QDir::rootPath() : best;
 }
 
-PickPathForm::PickPathForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+PickPathForm::PickPathForm(QWidget* parent) : QDialog(parent, EditorLayout::FixedDialogFlags)
 {
     setWindowTitle(QStringLiteral("Select Path"));
     setFont(EditorLayout::dialogFont());

@@ -83,9 +83,7 @@ int selectedRow(const QListWidget* list)
 
 } // namespace
 
-frmScheduleEvent::frmScheduleEvent(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+frmScheduleEvent::frmScheduleEvent(QWidget* parent) : QDialog(parent, EditorLayout::FixedDialogFlags)
 {
     buildControls();
 }

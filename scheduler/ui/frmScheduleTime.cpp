@@ -51,9 +51,7 @@ int leadingNumber(const QString& text)
 
 } // namespace
 
-frmScheduleTime::frmScheduleTime(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+frmScheduleTime::frmScheduleTime(QWidget* parent) : QDialog(parent, EditorLayout::FixedDialogFlags)
 {
     setWindowTitle(QStringLiteral("Schedule Time"));
     setFont(EditorLayout::dialogFont());
