@@ -8,6 +8,7 @@
 #include "Schedule.h"
 #include "Tick.h"
 #include "Traced.h"
+#include "TrimBlanks.h"
 #include "Twips.h"
 #include "WindowsFolder.h"
 #include "frmScheduleEvent.h"
@@ -65,20 +66,6 @@ int pixelsCovering(int twips)
         ++pixels;
     }
     return pixels;
-}
-
-// Trims blanks only, as the Windows folder text is trimmed.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) {
-        ++first;
-    }
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) {
-        --last;
-    }
-    return text.mid(first, last - first);
 }
 
 // The layout was drawn for a small dialog font. Takes the largest size, no larger than the font the window

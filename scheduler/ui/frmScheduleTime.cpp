@@ -7,6 +7,7 @@
 #include "Prompter.h"
 #include "Schedule.h"
 #include "Traced.h"
+#include "TrimBlanks.h"
 #include "Twips.h"
 
 #include <QGroupBox>
@@ -22,19 +23,6 @@ using EditorLayout::make;
 
 const QString Module = QStringLiteral("frmScheduleTime");
 const QString NoArgs = QStringLiteral("()");
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') {
-        ++first;
-    }
-    while (last > first && text.at(last - 1) == u' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
 
 // The leading number of a text; 0 when it does not start with a digit.
 int leadingNumber(const QString& text)
@@ -149,7 +137,7 @@ bool frmScheduleTime::ValidateForm()
                         TimeText);
         }
 
-        QString year = trimSpaces(YearText->text());
+        QString year = trimBlanks(YearText->text());
         YearText->setText(year);
         if (year.size() == 2) {
             year.prepend(leadingNumber(year) > 50 ? QStringLiteral("19") : QStringLiteral("20"));
