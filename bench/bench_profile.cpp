@@ -20,6 +20,8 @@
 
 #include "Profile.h"
 
+#include "BenchSchedule.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -34,65 +36,18 @@
 
 namespace {
 
-constexpr int kEvents = 32767;
-
-QString benchFolder()
-{
-    static QTemporaryDir dir(qEnvironmentVariable("PROFILE_BENCH_DIR", QDir::currentPath()) +
-                             QStringLiteral("/profile-bench-XXXXXX"));
-    return dir.path();
-}
-
-QByteArray scheduleBytes()
-{
-    QByteArray out;
-    out.reserve(13 * 1024 * 1024);
-    out += "[Globals]\r\nMaxEventID=" + QByteArray::number(kEvents) +
-           "\r\nMissionPathDefault=C:\\ZENTROVA\\MISSIONS\\\r\n[EventList]\r\n";
-    for (int n = 1; n <= kEvents; ++n) {
-        out += "Event" + QByteArray::number(n) + "=ZV.EXE START(NEWS" + QByteArray::number(n % 97) +
-               ".MIS,STOCKS.MIS) CLOSE HANGUP, Daily at 10:30 AM. Last run on 6/23/1997 10:30:00 AM\r\n";
-    }
-    for (int n = 1; n <= kEvents; ++n) {
-        const QByteArray missions = "NEWS" + QByteArray::number(n % 97) + ".MIS,STOCKS.MIS";
-        out += "[Event" + QByteArray::number(n) + "]\r\n";
-        out += "Frequency=DAILY\r\nStartTime=10:30 AM\r\nStartDate=6/22/1997\r\n";
-        out += "Program=C:\\ZENTROVA\\ZV.EXE\r\n";
-        out += "CommandLine=START(" + missions + ") CLOSE HANGUP\r\n";
-        out += "LastRun=6/23/1997 10:30:00 AM\r\n";
-        out += "MissionList=" + missions + "\r\n";
-        out += "Close=1\r\nMinimized=0\r\nHangup=1\r\nOverride=0\r\nRetryTimes=3\r\nRetryWait=10\r\n";
-    }
-    return out;
-}
+using bench::kEvents;
+using bench::touch;
 
 const QByteArray& schedule()
 {
-    static const QByteArray bytes = scheduleBytes();
+    static const QByteArray bytes = bench::scheduleBytes();
     return bytes;
 }
 
 QString scheduleFile()
 {
-    static const QString path = [] {
-        const QString p = benchFolder() + QStringLiteral("/zvcron.ini");
-        QFile f(p);
-        if (!f.open(QIODevice::WriteOnly) || f.write(schedule()) != schedule().size()) {
-            qFatal("cannot write the schedule file");
-        }
-        return p;
-    }();
-    return path;
-}
-
-// A new modification time, so that neither QSettings nor the profile layer can reuse an earlier parse.
-void touch(const QString& path)
-{
-    static long long tick = 0;
-    struct timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = 900000000 + ++tick;
-    times[0].tv_nsec = times[1].tv_nsec = 0;
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+    return bench::scheduleFile("PROFILE_BENCH_DIR");
 }
 
 void Loader_ReadINI(benchmark::State& state)

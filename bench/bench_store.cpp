@@ -28,6 +28,8 @@
 #include "Traced.h"
 #include "modFAILSAFE.h"
 
+#include "BenchSchedule.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -44,56 +46,12 @@
 
 namespace {
 
-constexpr int kEvents = 32767;
-
-QByteArray scheduleBytes()
-{
-    QByteArray out;
-    out.reserve(13 * 1024 * 1024);
-    out += "[Globals]\r\nMaxEventID=" + QByteArray::number(kEvents) +
-           "\r\nMissionPathDefault=C:\\ZENTROVA\\MISSIONS\\\r\n[EventList]\r\n";
-    for (int n = 1; n <= kEvents; ++n) {
-        out += "Event" + QByteArray::number(n) + "=Run C:\\ZENTROVA\\ZV.EXE START(NEWS" + QByteArray::number(n % 97) +
-               ".MIS,WEATHER.MIS,STOCKS.MIS) CLOSE HANGUP daily at 10:30 AM starting 6/22/1997. Last run on "
-               "6/23/1997 10:30:00 AM\r\n";
-    }
-    for (int n = 1; n <= kEvents; ++n) {
-        const QByteArray missions = "NEWS" + QByteArray::number(n % 97) + ".MIS,WEATHER.MIS,STOCKS.MIS";
-        out += "[Event" + QByteArray::number(n) + "]\r\n";
-        out += "Frequency=DAILY\r\nStartTime=10:30 AM\r\nStartDate=6/22/1997\r\n";
-        out += "Program=C:\\ZENTROVA\\ZV.EXE\r\n";
-        out += "CommandLine=START(" + missions + ") RETRY(3,10) CLOSE HANGUP\r\n";
-        out += "LastRun=6/23/1997 10:30:00 AM\r\n";
-        out += "MissionList=" + missions + "\r\n";
-        out += "Close=1\r\nMinimized=0\r\nHangup=1\r\nOverride=0\r\nRetryTimes=3\r\nRetryWait=10\r\n";
-    }
-    return out;
-}
+using bench::kEvents;
+using bench::touch;
 
 QString scheduleFile()
 {
-    static QTemporaryDir dir(qEnvironmentVariable("STORE_BENCH_DIR", QDir::currentPath()) +
-                             QStringLiteral("/store-bench-XXXXXX"));
-    static const QString path = [] {
-        const QString p = dir.path() + QStringLiteral("/zvcron.ini");
-        QFile f(p);
-        const QByteArray bytes = scheduleBytes();
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-            qFatal("cannot write the schedule file");
-        }
-        return p;
-    }();
-    return path;
-}
-
-// A new modification time, so that no earlier parse can be reused.
-void touch(const QString& path)
-{
-    static long long tick = 0;
-    struct timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = 900000000 + ++tick;
-    times[0].tv_nsec = times[1].tv_nsec = 0;
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+    return bench::scheduleFile("STORE_BENCH_DIR");
 }
 
 // What a case leaves in the heap slows the next one down by as much as a half (a heap full of freed
