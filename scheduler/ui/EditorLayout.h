@@ -6,7 +6,9 @@
 
 #include "Twips.h"
 
+#include <QAbstractButton>
 #include <QFont>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QWidget>
 
@@ -37,6 +39,17 @@ Widget* make(QWidget* parent, const QString& caption, int left, int top, int wid
     auto* widget = new Widget(caption, parent);
     place(widget, left, top, width, height);
     return widget;
+}
+
+// Esc without modifiers is a dialog's Cancel key: clicks `cancel` and answers true for it, false for any
+// other key.
+inline bool clickCancelOnEscape(const QKeyEvent* event, QAbstractButton* cancel)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancel->click();
+        return true;
+    }
+    return false;
 }
 
 inline QFont dialogFont()

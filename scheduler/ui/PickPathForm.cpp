@@ -212,9 +212,7 @@ void PickPathForm::closeEvent(QCloseEvent* event)
 
 void PickPathForm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        CancelButton->click();
-        return;
+    if (!EditorLayout::clickCancelOnEscape(event, CancelButton)) {
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }

@@ -501,9 +501,7 @@ void frmScheduleEvent::CancelButton_Click()
 void frmScheduleEvent::keyPressEvent(QKeyEvent* event)
 {
     // Esc is the Cancel button's key.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        CancelButton->click();
-        return;
+    if (!EditorLayout::clickCancelOnEscape(event, CancelButton)) {
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }

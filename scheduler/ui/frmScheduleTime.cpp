@@ -195,9 +195,7 @@ void frmScheduleTime::CancelButton_Click()
 void frmScheduleTime::keyPressEvent(QKeyEvent* event)
 {
     // Esc is the Cancel button's key; Enter stays with the default button.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        CancelButton->click();
-        return;
+    if (!EditorLayout::clickCancelOnEscape(event, CancelButton)) {
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -107,6 +109,40 @@ public:
     bool shown = false;
     QString titleWhenShown;
 };
+
+// The ways to leave a dialog without its OK: the Cancel button, the close box and the Esc key.
+enum class Dismissal { Cancel, CloseBox, Escape };
+inline constexpr Dismissal AllDismissals[] = {Dismissal::Cancel, Dismissal::CloseBox, Dismissal::Escape};
+
+inline const char* dismissalName(Dismissal how)
+{
+    switch (how) {
+    case Dismissal::Cancel:
+        return "Cancel";
+    case Dismissal::CloseBox:
+        return "close box";
+    case Dismissal::Escape:
+        return "Esc";
+    }
+    return "?";
+}
+
+inline void dismiss(QWidget& dialog, QAbstractButton* cancel, Dismissal how)
+{
+    switch (how) {
+    case Dismissal::Cancel:
+        cancel->click();
+        break;
+    case Dismissal::CloseBox:
+        dialog.close();
+        break;
+    case Dismissal::Escape: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dialog, &press);
+        break;
+    }
+    }
+}
 
 // Answers the next modal dialog of type Dialog that the code under test opens with exec(): `action` runs
 // once the dialog is the active modal widget and must close it. Fails the test if none appears in time.

@@ -519,27 +519,28 @@ TEST_F(EventEditor, OtherProgramsMaySaveWithoutMissionsAndBlankWaitGivesNoClause
     EXPECT_EQ(stored("Event1", "MissionList"), QString());
 }
 
-TEST_F(EventEditor, CancelAndTheCloseBoxWriteNothing)
+TEST_F(EventEditor, CancelTheCloseBoxAndEscWriteNothing)
 {
     storeTime(1);
     store(QStringLiteral("Event1"), QStringLiteral("Program"), QStringLiteral("/bin/true"));
     const QByteArray before = scheduleBytes();
-    for (const bool closeBox : {false, true}) {
-        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+    for (const Dismissal how : AllDismissals) {
+        SCOPED_TRACE(dismissalName(how));
+        trap.pushes.clear();
         frmScheduleEvent editor;
-        whenModal<frmScheduleEvent>([closeBox](frmScheduleEvent& e) {
+        whenModal<frmScheduleEvent>([how](frmScheduleEvent& e) {
             e.ProgramText->setText(QStringLiteral("/bin/false"));
             e.CloseCheck->click();
-            if (closeBox) {
-                e.close();
-            } else {
-                e.CancelButton->click();
-            }
+            dismiss(e, e.CancelButton, how);
         });
         editor.Init(1);
         EXPECT_EQ(editor.result(), QDialog::Rejected);
         EXPECT_FALSE(editor.isVisible());
         EXPECT_EQ(scheduleBytes(), before);
+        // Esc is the Cancel button's key.
+        EXPECT_EQ(
+            trap.callsOf(QStringLiteral("frmScheduleEvent")).contains(QStringLiteral("SUB CANCELBUTTON_CLICK|()")),
+            how != Dismissal::CloseBox);
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F(PickPath, AnotherDriveAnswersThatDrivesRoot)
               top);
 }
 
-TEST_F(PickPath, CancelAndTheCloseBoxAnswerNothing)
+TEST_F(PickPath, CancelTheCloseBoxAndEscAnswerNothing)
 {
     EXPECT_EQ(pick([](PickPathForm& p) { p.CancelButton->click(); }), QString());
     EXPECT_EQ(pick([this](PickPathForm& p) {
@@ -119,6 +119,11 @@ TEST_F(PickPath, CancelAndTheCloseBoxAnswerNothing)
     EXPECT_TRUE(calls.contains(QStringLiteral("SUB FORM_QUERYUNLOAD|(Cancel=0, UnloadMode=0)")));
     EXPECT_TRUE(calls.contains(QStringLiteral("SUB FORM_QUERYUNLOAD|(Cancel=0, UnloadMode=1)")));
     EXPECT_TRUE(calls.contains(QStringLiteral("SUB FORM_LOAD|()")));
+
+    // Esc is the Cancel button's key.
+    trap.pushes.clear();
+    EXPECT_EQ(pick([](PickPathForm& p) { dismiss(p, p.CancelButton, Dismissal::Escape); }), QString());
+    EXPECT_TRUE(trap.callsOf(QStringLiteral("PICKPATH")).contains(QStringLiteral("SUB CANCELBUTTON_CLICK|()")));
 }
 
 TEST_F(PickPath, TheDriveListHoldsFoldersOnly)

@@ -201,24 +201,24 @@ TEST_F(ScheduleTime, TimeIsStoredAsTypedAndAFailedOkKeepsTheDialogOpen)
     EXPECT_EQ(stored("Event2", "StartDate"), QStringLiteral("2/28/1998"));
 }
 
-TEST_F(ScheduleTime, CancelAndTheCloseBoxWriteNothing)
+TEST_F(ScheduleTime, CancelTheCloseBoxAndEscWriteNothing)
 {
     store(QStringLiteral("Event1"), QStringLiteral("Frequency"), QStringLiteral("MONTHLY"));
     const QByteArray before = scheduleBytes();
-    for (const bool closeBox : {false, true}) {
-        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+    for (const Dismissal how : AllDismissals) {
+        SCOPED_TRACE(dismissalName(how));
+        trap.pushes.clear();
         frmScheduleTime dialog;
-        whenModal<frmScheduleTime>([closeBox](frmScheduleTime& d) {
+        whenModal<frmScheduleTime>([how](frmScheduleTime& d) {
             d.WeeklyRadio->click();
-            if (closeBox) {
-                d.close();
-            } else {
-                d.CancelButton->click();
-            }
+            dismiss(d, d.CancelButton, how);
         });
         dialog.Init(1);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(scheduleBytes(), before);
+        // Esc is the Cancel button's key.
+        EXPECT_EQ(trap.callsOf(QStringLiteral("frmScheduleTime")).contains(QStringLiteral("SUB CANCELBUTTON_CLICK|()")),
+                  how != Dismissal::CloseBox);
     }
 }
 
