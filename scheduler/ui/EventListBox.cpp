@@ -7,6 +7,20 @@
 
 #include <utility>
 
+namespace {
+
+// The item at `index`; an index outside the list fails as a bad property index does.
+const QListWidgetItem* existingItem(const QListWidget* list, int index)
+{
+    const QListWidgetItem* item = list->item(index);
+    if (!item) {
+        throw RuntimeError(381, QStringLiteral("Invalid property array index"));
+    }
+    return item;
+}
+
+} // namespace
+
 void EventListBox::clear()
 {
     pendingTexts_.clear();
@@ -64,21 +78,13 @@ int EventListBox::count() const
 QString EventListBox::itemText(int index) const
 {
     flush();
-    const QListWidgetItem* item = list_->item(index);
-    if (!item) {
-        throw RuntimeError(381, QStringLiteral("Invalid property array index"));
-    }
-    return item->text();
+    return existingItem(list_, index)->text();
 }
 
 int EventListBox::itemData(int index) const
 {
     flush();
-    const QListWidgetItem* item = list_->item(index);
-    if (!item) {
-        throw RuntimeError(381, QStringLiteral("Invalid property array index"));
-    }
-    return item->data(Qt::UserRole).toInt();
+    return existingItem(list_, index)->data(Qt::UserRole).toInt();
 }
 
 void EventListBox::removeItem(int index)

@@ -25,6 +25,29 @@ using namespace gridtest;
 
 // Items added in a run may wait outside the widget, but every call of the list box sees them, and they
 // reach the widget in order with their event numbers.
+// An index outside the list, pending items counted, fails with error 381 for the text and the number alike.
+TEST(EventListBoxTest, AnIndexOutsideTheListIsABadPropertyIndex)
+{
+    QListWidget widget;
+    EventListBox list(&widget);
+    list.addItem(QStringLiteral("zero"), 0);
+    list.beginAdding();
+    list.addItem(QStringLiteral("one"), 1);
+    EXPECT_EQ(list.itemText(1), QStringLiteral("one"));
+    for (const int index : {-1, 2}) {
+        SCOPED_TRACE(index);
+        for (const bool text : {true, false}) {
+            try {
+                text ? (void)list.itemText(index) : (void)list.itemData(index);
+                ADD_FAILURE() << (text ? "itemText" : "itemData") << " raised nothing";
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.number(), 381);
+            }
+        }
+    }
+    list.endAdding();
+}
+
 TEST(EventListBoxTest, ItemsAddedInARunAreSeenByEveryCallAndReachTheWidgetInOrder)
 {
     QListWidget widget;
