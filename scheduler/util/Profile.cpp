@@ -174,16 +174,27 @@ public:
             heap_ = text.toString().toLower().toUtf8();
             lower = heap_;
         }
-        hash = hashOfLower(lower);
+    }
+
+    // Made on first use: most of the loader's look-ups find their section among the recent ones and their
+    // key by scanning a small block, and need no hash at all.
+    std::uint32_t hash() const
+    {
+        if (!hashed_) {
+            hash_ = hashOfLower(lower);
+            hashed_ = true;
+        }
+        return hash_;
     }
 
     QByteArrayView lower;
-    std::uint32_t hash = 0;
     bool ascii = true;
 
 private:
     QVarLengthArray<char, 128> buffer_;
     QByteArray heap_;
+    mutable std::uint32_t hash_ = 0;
+    mutable bool hashed_ = false;
 };
 
 // Is the name from the file the name asked for?
@@ -392,7 +403,7 @@ public:
         for (const size_t recent : recentSections) {
             for (size_t i = recent; i < sections.size() && i <= recent + 1; ++i) {
                 Section& s = sections[i];
-                if (s.hash == q.hash && sameName(nameOf(s), q.lower)) {
+                if (sameName(nameOf(s), q.lower)) {
                     noteFound(i);
                     return &s;
                 }
@@ -401,10 +412,10 @@ public:
         if (sectionSlots.empty()) {
             return nullptr;
         }
-        for (size_t slot = q.hash & sectionSlots.mask(); sectionSlots.at(slot) >= 0;
+        for (size_t slot = q.hash() & sectionSlots.mask(); sectionSlots.at(slot) >= 0;
              slot = (slot + 1) & sectionSlots.mask()) {
             Section& s = sections[static_cast<size_t>(sectionSlots.at(slot))];
-            if (s.hash == q.hash && sameName(nameOf(s), q.lower)) {
+            if (s.hash == q.hash() && sameName(nameOf(s), q.lower)) {
                 noteFound(static_cast<size_t>(sectionSlots.at(slot)));
                 return &s;
             }
@@ -472,16 +483,16 @@ public:
         KeyIndex& index = *s.index;
         for (size_t i = index.lastFound; i < index.keys.size() && i <= index.lastFound + 1; ++i) {
             const KeyLine& k = index.keys[i];
-            if (k.first && k.hash == q.hash && keyOnLine(line(s.start + k.lineOffset), q, found.value)) {
+            if (k.first && k.hash == q.hash() && keyOnLine(line(s.start + k.lineOffset), q, found.value)) {
                 index.lastFound = i;
                 found.line = s.start + k.lineOffset;
                 return found;
             }
         }
         const Slots& keyTable = index.keyTable;
-        for (size_t slot = q.hash & keyTable.mask(); keyTable.at(slot) >= 0; slot = (slot + 1) & keyTable.mask()) {
+        for (size_t slot = q.hash() & keyTable.mask(); keyTable.at(slot) >= 0; slot = (slot + 1) & keyTable.mask()) {
             const KeyLine& k = index.keys[static_cast<size_t>(keyTable.at(slot))];
-            if (k.hash == q.hash && keyOnLine(line(s.start + k.lineOffset), q, found.value)) {
+            if (k.hash == q.hash() && keyOnLine(line(s.start + k.lineOffset), q, found.value)) {
                 index.lastFound = static_cast<size_t>(keyTable.at(slot));
                 found.line = s.start + k.lineOffset;
                 return found;
@@ -901,7 +912,10 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
         const Query sectionName(section);
         const Query keyName(key);
         QMutexLocker locker(&cacheLock);
-        ProfileFile* const profile = load(resolvedPath(file));
+        // A name with a folder part is used as it stands, without a copy of its text.
+        const bool bare = !file.contains(QLatin1Char('/'));
+        const QString resolved = bare ? resolvedPath(file) : QString();
+        ProfileFile* const profile = load(bare ? resolved : file);
         if (Section* s = profile->findSection(sectionName)) {
             const Found found = profile->findKey(*s, keyName);
             if (found.line >= 0) {
