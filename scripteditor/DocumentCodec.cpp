@@ -6,7 +6,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -55,12 +57,33 @@ QByteArray encodeCp1252(const QString& text)
     return bytes;
 }
 
+// How many of the last bytes begin a UTF-8 sequence that goes on past them (0 to 3).
+qsizetype unfinishedUtf8Tail(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto c = static_cast<uchar>(bytes[bytes.size() - back]);
+        if ((c & 0xC0) == 0x80) {
+            continue; // a continuation byte: look further back for its lead byte
+        }
+        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
 bool decodeStrict(QStringConverter::Encoding encoding, QByteArrayView bytes, QString* text)
 {
     // The mark, if any, has been taken off already; a second one is part of the text.
     QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
     *text = decoder.decode(bytes);
     return !decoder.hasError();
+}
+
+// The decoder keeps a sequence cut off at the end for more bytes that never come, and reports no error;
+// the text would lose those bytes, so such a file is not UTF-8.
+bool decodeUtf8(QByteArrayView bytes, QString* text)
+{
+    return decodeStrict(QStringConverter::Utf8, bytes, text) && unfinishedUtf8Tail(bytes) == 0;
 }
 
 // Counts the three kinds of line end, picks the most frequent (LF on a tie or when there are none) and
@@ -93,6 +116,78 @@ LineEnd normaliseLineEnds(QString& text)
     return cr > lf ? LineEnd::Cr : LineEnd::Lf;
 }
 
+
+// Large files are read in pieces of this size.
+constexpr qint64 kReadPiece = 256 * 1024;
+// A piece that ends inside a UTF-8 sequence keeps its last bytes (at most three) for the next piece.
+constexpr qint64 kCarriedMax = 3;
+
+// Reads up to count bytes, fewer only at the end of the file; -1 on an error.
+qint64 readFully(QFile& file, char* data, qint64 count)
+{
+    qint64 total = 0;
+    while (total < count) {
+        const qint64 got = file.read(data + total, count - total);
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
+enum class PiecesRead { Done, NotUtf8, Failed };
+
+// Decodes the file as UTF-8 (with or without its mark) from its first piece, already read into buffer
+// (atEnd when that was all), to its end. Every piece is cut where a character ends, and pieces of valid
+// UTF-8 join into valid UTF-8, so the file is accepted exactly when decodeUtf8() would accept it whole.
+PiecesRead readUtf8Pieces(QFile& file, qint64 size, QByteArray& buffer, bool atEnd, DecodedDocument* document)
+{
+    const bool marked = buffer.startsWith("\xEF\xBB\xBF");
+    // The mark is left out of the text; a second one is part of it.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text(size, Qt::Uninitialized); // UTF-8 never gives more UTF-16 units than it has bytes
+    qsizetype used = 0;
+    bool mayHaveCr = false;
+    qsizetype start = marked ? 3 : 0;
+    qsizetype filled = buffer.size();
+    buffer.resize(kReadPiece + kCarriedMax);
+    for (;;) {
+        QByteArrayView piece(buffer.constData() + start, filled - start);
+        const qsizetype carried = unfinishedUtf8Tail(piece);
+        if (atEnd && carried != 0) {
+            return PiecesRead::NotUtf8; // cut off at the end, as decodeUtf8() refuses it
+        }
+        piece.chop(carried);
+        mayHaveCr = mayHaveCr || std::memchr(piece.data(), '\r', piece.size()) != nullptr;
+        if (used + piece.size() > text.size()) {
+            text.resize(used + piece.size() + kReadPiece); // the file has grown while being read
+        }
+        used = decoder.appendToBuffer(text.data() + used, piece) - text.constData();
+        if (decoder.hasError()) {
+            return PiecesRead::NotUtf8;
+        }
+        if (atEnd) {
+            break;
+        }
+        std::memmove(buffer.data(), piece.data() + piece.size(), carried);
+        const qint64 got = readFully(file, buffer.data() + carried, kReadPiece);
+        if (got < 0) {
+            return PiecesRead::Failed;
+        }
+        atEnd = got < kReadPiece;
+        start = 0;
+        filled = carried + got;
+    }
+    text.truncate(used);
+    document->format.encoding = marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+    document->format.lineEnd = mayHaveCr ? normaliseLineEnds(text) : LineEnd::Lf;
+    document->text = std::move(text);
+    return PiecesRead::Done;
+}
 } // namespace
 
 DecodedDocument decodeDocument(const QByteArray& bytes)
@@ -100,7 +195,7 @@ DecodedDocument decodeDocument(const QByteArray& bytes)
     DecodedDocument doc;
     bool decoded = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        decoded = decodeStrict(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3), &doc.text);
+        decoded = decodeUtf8(QByteArrayView(bytes).sliced(3), &doc.text);
         doc.format.encoding = TextEncoding::Utf8Bom;
     } else if (bytes.startsWith("\xFF\xFE") && bytes.size() % 2 == 0) {
         decoded = decodeStrict(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2), &doc.text);
@@ -110,7 +205,7 @@ DecodedDocument decodeDocument(const QByteArray& bytes)
         doc.format.encoding = TextEncoding::Utf16BE;
     }
     if (!decoded) {
-        decoded = decodeStrict(QStringConverter::Utf8, bytes, &doc.text);
+        decoded = decodeUtf8(bytes, &doc.text);
         doc.format.encoding = TextEncoding::Utf8;
     }
     if (!decoded) {
@@ -179,20 +274,40 @@ bool readDocumentFile(const QString& path, DecodedDocument* document, QString* e
         *error = file.errorString();
         return false;
     }
-    // Read a regular file in one piece into a buffer of its size; large pages are read without the
-    // buffer growing step by step.
-    QByteArray bytes;
+    // Most pages are UTF-8: they are decoded piece by piece as they are read, each piece while it is
+    // still in the cache, straight into a text of the file's size. Anything else is read whole and
+    // decoded as decodeDocument() does.
+    QByteArray head;
     const qint64 size = file.size();
     if (!file.isSequential() && size > 0) {
-        bytes.resize(size);
-        const qint64 got = file.read(bytes.data(), size);
+        QByteArray buffer(kReadPiece + kCarriedMax, Qt::Uninitialized);
+        const qint64 got = readFully(file, buffer.data(), kReadPiece);
         if (got < 0) {
             *error = file.errorString();
             return false;
         }
-        bytes.truncate(got);
+        buffer.truncate(got);
+        const bool utf16 = buffer.startsWith("\xFF\xFE") || buffer.startsWith("\xFE\xFF");
+        if (!utf16) {
+            switch (readUtf8Pieces(file, size, buffer, got < kReadPiece, document)) {
+            case PiecesRead::Done:
+                return true;
+            case PiecesRead::Failed:
+                *error = file.errorString();
+                return false;
+            case PiecesRead::NotUtf8:
+                if (!file.seek(0)) {
+                    *error = file.errorString();
+                    return false;
+                }
+                buffer.clear();
+                break;
+            }
+        }
+        head = buffer;
     }
-    bytes.append(file.readAll()); // whatever is left, or the whole of a file that tells no size
+    // The rest of the file, or the whole of one that tells no size.
+    QByteArray bytes = head + file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
         return false;
