@@ -10,6 +10,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // Windows-1252 at 0x80..0x9F; the five bytes it leaves undefined keep their Latin-1 meaning (the C1
@@ -139,6 +143,25 @@ qint64 readFully(QFile& file, char* data, qint64 count)
     return total;
 }
 
+// The text of a large page is written once, front to back, into fresh memory; with the ordinary small
+// memory pages most of that time goes to the system handing out the pages one by one. Asking for large
+// pages over such a buffer makes that cost vanish; it changes nothing else, and where large pages are
+// not to be had the request is simply ignored.
+void preferLargePages([[maybe_unused]] void* data, [[maybe_unused]] qsizetype bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr kLargePage = 2 * 1024 * 1024;
+    if (bytes < 4 * qsizetype(kLargePage)) {
+        return;
+    }
+    const auto start = (reinterpret_cast<quintptr>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<quintptr>(data) + quintptr(bytes)) & ~(kLargePage - 1);
+    if (end > start) {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+#endif
+}
+
 enum class PiecesRead { Done, NotUtf8, Failed };
 
 // Decodes the file as UTF-8 (with or without its mark) from its first piece, already read into buffer
@@ -150,6 +173,7 @@ PiecesRead readUtf8Pieces(QFile& file, qint64 size, QByteArray& buffer, bool atE
     // The mark is left out of the text; a second one is part of it.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString text(size, Qt::Uninitialized); // UTF-8 never gives more UTF-16 units than it has bytes
+    preferLargePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
     qsizetype used = 0;
     bool mayHaveCr = false;
     qsizetype start = marked ? 3 : 0;
