@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -208,3 +209,73 @@ TEST(DocumentFiles, WriteThatBreaksOffKeepsTheOldFile)
 }
 
 } // namespace
+
+// Large pages are read and decoded piece by piece: what comes back must not depend on where the pieces
+// end. Each row builds a file well over one piece long and reads it through the file reader.
+struct LargeFileCase
+{
+    const char* name;
+    QByteArray bytes;
+    TextEncoding encoding;
+    LineEnd lineEnd;
+};
+
+void PrintTo(const LargeFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LargeFileRoundTrip : public ::testing::TestWithParam<LargeFileCase>
+{
+};
+
+TEST_P(LargeFileRoundTrip, ReadsAsTheWholeBufferDecodesAndWritesTheSameBytesBack)
+{
+    const LargeFileCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.htm");
+    writeBytes(path, c.bytes);
+
+    DecodedDocument doc;
+    QString error;
+    ASSERT_TRUE(readDocumentFile(path, &doc, &error)) << error.toStdString();
+    EXPECT_EQ(doc.format.encoding, c.encoding);
+    EXPECT_EQ(doc.format.lineEnd, c.lineEnd);
+    EXPECT_EQ(doc.text, decodeDocument(c.bytes).text);
+    EXPECT_EQ(encodeDocument(doc.text, doc.format), c.bytes);
+}
+
+// `count` copies of `unit` after `prefix` bytes of ASCII, so a multi-byte character can be made to
+// straddle any offset.
+QByteArray filled(int prefix, const QByteArray& unit, int count, const QByteArray& tail = {})
+{
+    QByteArray bytes(prefix, 'a');
+    for (int i = 0; i < count; ++i) {
+        bytes += unit;
+    }
+    return bytes + tail;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DocumentFiles, LargeFileRoundTrip,
+    ::testing::Values(
+        // "€" (3 bytes) repeated from an offset of 1 byte: characters straddle every 2^n boundary.
+        LargeFileCase{"three-byte characters across piece ends", filled(1, "\xE2\x82\xAC", 300000),
+                      TextEncoding::Utf8, LineEnd::Lf},
+        LargeFileCase{"four-byte characters across piece ends", filled(3, "\xF0\x9F\x98\x80", 200000),
+                      TextEncoding::Utf8, LineEnd::Lf},
+        LargeFileCase{"byte-order mark and CRLF lines", "\xEF\xBB\xBF" + filled(0, "<p>\xC2\xA0x</p>\r\n", 90000),
+                      TextEncoding::Utf8Bom, LineEnd::CrLf},
+        LargeFileCase{"a cut-off character at the very end", filled(0, "line\n", 200000, "\xE2\x82"),
+                      TextEncoding::Windows1252, LineEnd::Lf},
+        LargeFileCase{"a Windows-1252 byte far past the first piece", filled(0, "line\n", 200000, "caf\xE9\n"),
+                      TextEncoding::Windows1252, LineEnd::Lf}),
+    [](const ::testing::TestParamInfo<LargeFileCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                ch = '_';
+            }
+        }
+        return name;
+    });
