@@ -73,6 +73,17 @@ void reportCurrentFailure(TraceTrap& trap);
 
 namespace tracing {
 
+// Pushes the call; false when the trap dropped it (the call is then not made).
+inline bool pushed(TraceTrap& trap, const QString& module, const QString& procedure, const QString& arguments)
+{
+    try {
+        trap.push(module, procedure, arguments);
+    } catch (const TraceCallDropped&) {
+        return false;
+    }
+    return true;
+}
+
 // What traced() does once the call is pushed (or when no trap is installed).
 template <typename Body>
 auto runPushed(TraceTrap* trap, const QString& module, const QString& procedure, Body&& body) -> decltype(body())
@@ -133,12 +144,8 @@ auto traced(const QString& module, const QString& procedure, const QString& argu
 {
     using Result = decltype(body());
     TraceTrap* trap = traceTrap();
-    if (trap) {
-        try {
-            trap->push(module, procedure, arguments);
-        } catch (const TraceCallDropped&) {
-            return Result();
-        }
+    if (trap && !tracing::pushed(*trap, module, procedure, arguments)) {
+        return Result();
     }
     return tracing::runPushed(trap, module, procedure, std::forward<Body>(body));
 }
@@ -173,12 +180,8 @@ auto tracedNoHandler(const QString& module, const QString& procedure, const QStr
 {
     using Result = decltype(body());
     TraceTrap* trap = traceTrap();
-    if (trap) {
-        try {
-            trap->push(module, procedure, arguments);
-        } catch (const TraceCallDropped&) {
-            return Result();
-        }
+    if (trap && !tracing::pushed(*trap, module, procedure, arguments)) {
+        return Result();
     }
     if constexpr (std::is_void_v<Result>) {
         std::forward<Body>(body)();
