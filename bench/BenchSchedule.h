@@ -4,9 +4,12 @@
 // launch write (about 12 MB), in a temporary folder under the folder named by an environment variable
 // (default: the current folder), so that writes meet a real disk rather than a memory file system.
 
+#include <benchmark/benchmark.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -66,6 +69,21 @@ inline void touch(const QString& path)
     times[0].tv_sec = times[1].tv_sec = 900000000 + ++tick;
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+// The baseline both benchmarks compare with: one parse of the file by QSettings(IniFormat), forced by
+// reading one value, on a file whose modification time is new each time.
+inline void parseWithQSettings(benchmark::State& state, const QString& file)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        touch(file);
+        state.ResumeTiming();
+        QSettings settings(file, QSettings::IniFormat);
+        if (settings.value(QStringLiteral("Globals/MaxEventID")).toInt() != kEvents) {
+            state.SkipWithError("QSettings did not read the file");
+        }
+    }
 }
 
 } // namespace bench

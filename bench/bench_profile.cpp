@@ -90,17 +90,7 @@ BENCHMARK(Loader_ReadINI)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Loader_QSettingsParse(benchmark::State& state)
 {
-    const QString file = scheduleFile();
-    for (auto _ : state) {
-        state.PauseTiming();
-        touch(file);
-        state.ResumeTiming();
-        QSettings settings(file, QSettings::IniFormat);
-        const QString last = settings.value(QStringLiteral("Globals/MaxEventID")).toString();
-        if (last.toInt() != kEvents) {
-            state.SkipWithError("QSettings did not read the file");
-        }
-    }
+    bench::parseWithQSettings(state, scheduleFile());
 }
 BENCHMARK(Loader_QSettingsParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 

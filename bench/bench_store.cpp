@@ -65,16 +65,7 @@ void leaveNothingBehind()
 
 void Fill_QSettingsParse(benchmark::State& state)
 {
-    const QString file = scheduleFile();
-    for (auto _ : state) {
-        state.PauseTiming();
-        touch(file);
-        state.ResumeTiming();
-        QSettings settings(file, QSettings::IniFormat);
-        if (settings.value(QStringLiteral("Globals/MaxEventID")).toInt() != kEvents) {
-            state.SkipWithError("QSettings did not read the file");
-        }
-    }
+    bench::parseWithQSettings(state, scheduleFile());
     leaveNothingBehind();
 }
 BENCHMARK(Fill_QSettingsParse)->Unit(benchmark::kMillisecond)->UseRealTime();
