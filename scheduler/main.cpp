@@ -2,7 +2,7 @@
 // the one-second tick; the program ends when the window closes. One copy runs per schedule file: a second
 // start on the same file brings the running copy's window to the front and ends.
 
-#include "Prompter.h"
+#include "MessageBoxPrompter.h"
 #include "RunRecorder.h"
 #include "Schedule.h"
 #include "SingleInstance.h"
@@ -20,6 +20,9 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Chronodesk"));
+    // Every question of every layer is asked through this one seam.
+    static MessageBoxPrompter messageBoxes;
+    setPrompter(&messageBoxes);
 
     const QString executable = QCoreApplication::applicationFilePath();
     SingleInstance instance(ScheduleFileFor(executable));

@@ -7,7 +7,7 @@ bash scripts/install-deps.sh
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Only what the package holds is built: the tests are not, so installing must not ask for everything.
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${launcher[@]}" >/dev/null
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
 cmake --build build-package -j"$(nproc)" --target zvcron scriptel manual_pages
 (cd build-package && cpack -G DEB)
 ls build-package/*.deb

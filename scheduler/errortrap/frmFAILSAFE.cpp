@@ -24,11 +24,8 @@
 
 namespace {
 
-// The window's layout in twips: x, y, width, height.
-struct Place
-{
-    int x, y, width, height;
-};
+// The window's layout in twips.
+using Place = TwipsRect;
 
 constexpr Place formSize{0, 0, 8760, 5076};
 constexpr Place image1Place{120, 120, 408, 420};
@@ -54,11 +51,6 @@ constexpr Place fsClipBoardPlace{6804, 2304, 1668, 372};
 constexpr Place fsPrintPlace{6804, 2772, 1668, 372};
 constexpr Place label1Place{756, 4068, 6960, 876};
 
-void place(QWidget* widget, const Place& p)
-{
-    widget->setGeometry(twipsToPixels(p.x), twipsToPixels(p.y), twipsToPixels(p.width), twipsToPixels(p.height));
-}
-
 QFont sansSerif(double points, bool bold)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -76,7 +68,7 @@ const QColor FormGrey(0xC0, 0xC0, 0xC0);
 QLabel* boxLabel(QWidget* parent, const Place& p, bool bold, Qt::Alignment alignment)
 {
     auto* label = new QLabel(parent);
-    place(label, p);
+    placeInTwips(label, p);
     label->setFont(sansSerif(7.8, bold));
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setStyleSheet(QStringLiteral("QLabel { background-color: white; color: black; border: 1px solid black; }"));
@@ -86,7 +78,7 @@ QLabel* boxLabel(QWidget* parent, const Place& p, bool bold, Qt::Alignment align
 QLineEdit* readOnlyBox(QWidget* parent, const Place& p)
 {
     auto* box = new QLineEdit(parent);
-    place(box, p);
+    placeInTwips(box, p);
     box->setFont(sansSerif(7.8, false));
     box->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; color: black; }"));
     return box;
@@ -95,7 +87,7 @@ QLineEdit* readOnlyBox(QWidget* parent, const Place& p)
 QPushButton* button(QWidget* parent, const Place& p, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
-    place(b, p);
+    placeInTwips(b, p);
     b->setFont(sansSerif(7.8, false));
     return b;
 }
@@ -103,7 +95,7 @@ QPushButton* button(QWidget* parent, const Place& p, const QString& caption)
 QLabel* plainLabel(QWidget* parent, const Place& p, const QString& text)
 {
     auto* label = new QLabel(text, parent);
-    place(label, p);
+    placeInTwips(label, p);
     label->setFont(sansSerif(7.8, true));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
@@ -136,7 +128,7 @@ frmFAILSAFE::frmFAILSAFE(QWidget* parent)
     setAutoFillBackground(true);
 
     Image1 = new QLabel(this);
-    place(Image1, image1Place);
+    placeInTwips(Image1, image1Place);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(Image1->size()));
     Image1->setScaledContents(true);
 
@@ -161,7 +153,7 @@ frmFAILSAFE::frmFAILSAFE(QWidget* parent)
 
     Label2 = plainLabel(this, label2Place, QStringLiteral("Complete Error Message Text and System Information:"));
     nsCtrlArgs = new QPlainTextEdit(this);
-    place(nsCtrlArgs, nsCtrlArgsPlace);
+    placeInTwips(nsCtrlArgs, nsCtrlArgsPlace);
     nsCtrlArgs->setFont(sansSerif(9.6, false));
     nsCtrlArgs->setLineWrapMode(QPlainTextEdit::NoWrap);
     nsCtrlArgs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -20,16 +20,11 @@ inline constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::MSWindowsFi
                                                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                     Qt::WindowCloseButtonHint;
 
-inline void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 // A new control on `parent`, placed at the given twips.
 template <typename Widget> Widget* make(QWidget* parent, int left, int top, int width, int height)
 {
     auto* widget = new Widget(parent);
-    place(widget, left, top, width, height);
+    placeInTwips(widget, {left, top, width, height});
     return widget;
 }
 
@@ -38,7 +33,7 @@ template <typename Widget>
 Widget* make(QWidget* parent, const QString& caption, int left, int top, int width, int height)
 {
     auto* widget = new Widget(caption, parent);
-    place(widget, left, top, width, height);
+    placeInTwips(widget, {left, top, width, height});
     return widget;
 }
 

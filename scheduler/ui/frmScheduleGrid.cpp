@@ -36,11 +36,7 @@
 
 namespace {
 
-// The window as designed, in twips: left, top, width, height.
-struct TwipsRect
-{
-    int left, top, width, height;
-};
+// The window as designed, in twips.
 constexpr TwipsRect FormRect{1248, 2076, 7356, 3108};
 constexpr TwipsRect ScheduledLabelRect{216, 108, 5136, 192};
 constexpr TwipsRect EventListRect{192, 360, 6996, 1392};
@@ -144,17 +140,12 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
                            {ModifyEventButton, ModifyEventButtonRect.width},
                            {DeleteEventButton, DeleteEventButtonRect.width},
                            {StartupLabel, StartupLabelRect.width}});
-    EditorLayout::place(ScheduledLabel, ScheduledLabelRect.left, ScheduledLabelRect.top, ScheduledLabelRect.width,
-                        ScheduledLabelRect.height);
-    EditorLayout::place(EventList, EventListRect.left, EventListRect.top, EventListRect.width, EventListRect.height);
-    EditorLayout::place(NewEventButton, NewEventButtonRect.left, NewEventButtonRect.top, NewEventButtonRect.width,
-                        NewEventButtonRect.height);
-    EditorLayout::place(ModifyEventButton, ModifyEventButtonRect.left, ModifyEventButtonRect.top,
-                        ModifyEventButtonRect.width, ModifyEventButtonRect.height);
-    EditorLayout::place(DeleteEventButton, DeleteEventButtonRect.left, DeleteEventButtonRect.top,
-                        DeleteEventButtonRect.width, DeleteEventButtonRect.height);
-    EditorLayout::place(StartupLabel, StartupLabelRect.left, StartupLabelRect.top, StartupLabelRect.width,
-                        StartupLabelRect.height);
+    placeInTwips(ScheduledLabel, ScheduledLabelRect);
+    placeInTwips(EventList, EventListRect);
+    placeInTwips(NewEventButton, NewEventButtonRect);
+    placeInTwips(ModifyEventButton, ModifyEventButtonRect);
+    placeInTwips(DeleteEventButton, DeleteEventButtonRect);
+    placeInTwips(StartupLabel, StartupLabelRect);
     move(twipsToPixels(FormRect.left), twipsToPixels(FormRect.top));
     resize(twipsToPixels(FormRect.width), twipsToPixels(FormRect.height));
 
@@ -360,8 +351,7 @@ void frmScheduleGrid::Form_Resize()
         const int clientHeight = pixelsToTwips(height());
 
         const int labelTop = clientHeight - StartupLabelFromBottom;
-        EditorLayout::place(StartupLabel, StartupLabelRect.left, labelTop, StartupLabelRect.width,
-                            StartupLabelRect.height);
+        placeInTwips(StartupLabel, {StartupLabelRect.left, labelTop, StartupLabelRect.width, StartupLabelRect.height});
 
         // The button group is centred on the outer width, not the client width.
         const int rowTop = labelTop - ButtonRowAboveLabel;
@@ -370,14 +360,14 @@ void frmScheduleGrid::Form_Resize()
         const int newLeft = (outerWidth - groupWidth) / 2;
         const int modifyLeft = newLeft + NewEventButtonRect.width + ButtonGap;
         const int deleteLeft = modifyLeft + ModifyEventButtonRect.width + ButtonGap;
-        EditorLayout::place(NewEventButton, newLeft, rowTop, NewEventButtonRect.width, NewEventButtonRect.height);
-        EditorLayout::place(ModifyEventButton, modifyLeft, rowTop, ModifyEventButtonRect.width,
-                            ModifyEventButtonRect.height);
-        EditorLayout::place(DeleteEventButton, deleteLeft, rowTop, DeleteEventButtonRect.width,
-                            DeleteEventButtonRect.height);
+        placeInTwips(NewEventButton, {newLeft, rowTop, NewEventButtonRect.width, NewEventButtonRect.height});
+        placeInTwips(ModifyEventButton,
+                     {modifyLeft, rowTop, ModifyEventButtonRect.width, ModifyEventButtonRect.height});
+        placeInTwips(DeleteEventButton,
+                     {deleteLeft, rowTop, DeleteEventButtonRect.width, DeleteEventButtonRect.height});
 
-        EditorLayout::place(EventList, EventListRect.left, EventListRect.top, clientWidth - 2 * EventListRect.left,
-                            rowTop - ListAboveButtons - EventListRect.top);
+        placeInTwips(EventList, {EventListRect.left, EventListRect.top, clientWidth - 2 * EventListRect.left,
+                                 rowTop - ListAboveButtons - EventListRect.top});
     });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The one door through which the scheduler asks the user anything: message boxes, questions and the
-// file dialog. The program installs the Qt implementation; tests install a scripted one that answers
-// from a queue and records every text shown, so no test ever waits on a modal window.
+// file dialog. The program installs the Qt message boxes (MessageBoxPrompter, in the widgets library);
+// tests install a scripted one that answers from a queue and records every text shown, so no test ever
+// waits on a modal window. The layers below the windows need no widgets to ask.
 
 #include <QString>
 #include <QStringList>
@@ -38,9 +39,10 @@ public:
     virtual QString openFileName(const FileDialogRequest& request, QWidget* parent) = 0;
 };
 
-// The installed prompter; the Qt one unless something else was installed.
+// The installed prompter. Until one is installed, every question is written to the log and answered as
+// if its box had been sent away (Cancel where there is one, else OK or Abort); no window is shown.
 Prompter& prompter();
-void setPrompter(Prompter* prompter); // nullptr restores the Qt one
+void setPrompter(Prompter* prompter); // nullptr uninstalls
 
 // Convenience for the common "show this and wait for OK" case.
 inline MsgAnswer msgBox(const QString& text, const QString& title, MsgIcon icon = MsgIcon::None,

@@ -16,7 +16,10 @@
 namespace {
 
 // The state folder's sub-folder is named after the program: here, this test executable.
-const QString ProgramName = QStringLiteral("tst_errortrap");
+QString programName()
+{
+    return QCoreApplication::applicationName();
+}
 
 // Set in the copy of this test that runs as another user: the folder, not writable there, to configure.
 constexpr char ForeignFolderVariable[] = "ZV_TEST_UNWRITABLE_LOG_FOLDER";
@@ -78,7 +81,7 @@ protected:
     {
         configureLog(QDir(folder).filePath(QStringLiteral("ZVERROR.LOG")));
         const QString notice = reportFailure();
-        expectRecordIn(state.filePath(ProgramName + QStringLiteral("/ZVERROR.LOG")), notice);
+        expectRecordIn(state.filePath(programName() + QStringLiteral("/ZVERROR.LOG")), notice);
         EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ZVERROR.LOG"))));
     }
 };
@@ -88,7 +91,7 @@ TEST_F(LogLocation, AWritableLogStaysWhereItIsConfiguredAndIsNamed)
     configureLog(logPath());
     const QString notice = reportFailure();
     expectRecordIn(logPath(), notice);
-    EXPECT_FALSE(QFileInfo::exists(state.filePath(ProgramName)));
+    EXPECT_FALSE(QFileInfo::exists(state.filePath(programName())));
 }
 
 // However long the path, the whole notice shows: the window makes room for it.
@@ -211,7 +214,7 @@ TEST_P(StateFolder, TakesTheLogOfAMissingFolder)
 
     const QString expected =
         (c.expectedUnderHome ? home.filePath(QString::fromLatin1(c.expectedUnderHome)) : state.path()) +
-        QLatin1Char('/') + ProgramName + QStringLiteral("/ZVERROR.LOG");
+        QLatin1Char('/') + programName() + QStringLiteral("/ZVERROR.LOG");
     EXPECT_TRUE(readAll(expected).contains("Error No.  53")) << expected.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_TRUE(prompter.shown.isEmpty());

@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 #include "GridFixture.h"
+#include "MessageBoxPrompter.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -56,7 +57,8 @@ TEST_P(RealCloseQuestion, OnlyNoEndsTheProgram)
     grid->show();
     ASSERT_TRUE(waitFor([&] { return grid->isVisible(); }));
     // The platform's message box, not the scripted one.
-    setPrompter(nullptr);
+    MessageBoxPrompter messageBoxes;
+    setPrompter(&messageBoxes);
 
     QString asked;
     answerNextMessageBox(c.answer, &asked);

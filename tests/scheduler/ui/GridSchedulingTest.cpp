@@ -3,6 +3,7 @@
 
 #include "GridFixture.h"
 
+#include "MessageBoxPrompter.h"
 #include "RuntimeError.h"
 #include "ShellOpen.h"
 
@@ -84,7 +85,8 @@ TEST_F(GridScheduling, LaunchMessageLeftOpenHoldsNeitherTheClockNorTheNextEvent)
     });
     auto grid = makeGrid();
     grid->show();
-    setPrompter(nullptr); // the real message boxes, left open: nobody answers them
+    MessageBoxPrompter messageBoxes;
+    setPrompter(&messageBoxes); // the real message boxes, left open: nobody answers them
     const auto openBoxes = [] {
         QList<QMessageBox*> boxes;
         for (QWidget* widget : QApplication::topLevelWidgets()) {

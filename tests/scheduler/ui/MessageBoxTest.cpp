@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "MessageBoxPrompter.h"
 #include "frmScheduleEvent.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ protected:
     {
         ScheduleFixture::SetUp();
         // The platform's message box, not the scripted one.
-        setPrompter(nullptr);
+        setPrompter(&messageBoxes);
     }
 
     void TearDown() override
@@ -29,6 +30,8 @@ protected:
         setPrompter(&prompts);
         ScheduleFixture::TearDown();
     }
+
+    MessageBoxPrompter messageBoxes;
 };
 
 // Saves a picture of the box when FAILSAFE_THEME_SHOTS names a folder, for a person to look at.

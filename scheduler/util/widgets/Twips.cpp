@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <cmath>
 
@@ -21,4 +22,10 @@ int twipsToPixels(int twips)
 int pixelsToTwips(int pixels)
 {
     return static_cast<int>(std::lround(pixels * 1440.0 / logicalDpi()));
+}
+
+void placeInTwips(QWidget* widget, const TwipsRect& rect)
+{
+    widget->setGeometry(twipsToPixels(rect.left), twipsToPixels(rect.top), twipsToPixels(rect.width),
+                        twipsToPixels(rect.height));
 }
