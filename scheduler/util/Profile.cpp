@@ -3,6 +3,7 @@
 #include "ProfileEdit.h"
 #include "ProfileFile.h"
 #include "ProfileParse.h"
+#include "ProfileRecentNames.h"
 #include "Traced.h"
 
 #include <QFile>
@@ -25,6 +26,7 @@ struct Kept
     FileIdentity identity;      // not existing: the file was missing
     profile::OpenFile file;     // held open, so that the file's inode number stays its own while kept
     std::int64_t checkedAt = 0; // when the file on disk was last compared with this parse
+    std::uint64_t number = 0;   // new whenever the parse's sections may have moved
 };
 
 // Asking the system for a file's identity costs a system call, dearer than looking a key up many times
@@ -39,6 +41,8 @@ QMutex cacheLock;
 QHash<QString, std::shared_ptr<Kept>> cache;
 QString lastPath;
 std::shared_ptr<Kept> lastKept;
+profile::RecentNames recentNames;
+std::uint64_t parsesMade = 0;
 
 QString resolvedPath(const QString& file)
 {
@@ -65,6 +69,7 @@ std::shared_ptr<Kept> fresh(const QString& path, const QByteArray& nativePath)
         }
         kept = std::make_shared<Kept>();
         kept->parse = Parse(std::move(read.content));
+        kept->number = ++parsesMade;
         kept->identity = read.identity;
         kept->file = std::move(read.file);
         if (!cache.contains(path) && cache.size() >= maxKeptFiles) {
@@ -81,7 +86,9 @@ std::shared_ptr<Kept> fresh(const QString& path, const QByteArray& nativePath)
 // The parse a read uses. Call with cacheLock held.
 Kept* forReading(const QString& path)
 {
-    if (lastKept && path == lastPath && profile::cheapClockNanoseconds() - lastKept->checkedAt < recheckNs) {
+    const bool samePath =
+        (path.constData() == lastPath.constData() && path.size() == lastPath.size()) || path == lastPath;
+    if (lastKept && samePath && profile::cheapClockNanoseconds() - lastKept->checkedAt < recheckNs) {
         return lastKept.get();
     }
     // The loader checks the same file again and again: its name is encoded once.
@@ -113,15 +120,21 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
         return withoutTrailingSpaces(defaultValue);
     }
     try {
-        const profile::Name sectionName(section);
-        const profile::Name keyName(key);
         QMutexLocker locker(&cacheLock);
+        // The loader names the same file with the same string each time: whether the name has a folder
+        // part is looked at once.
+        static QString fileAsked;
+        static bool fileBare = false;
+        if (file.constData() != fileAsked.constData() || file.size() != fileAsked.size()) {
+            fileBare = !file.contains(QLatin1Char('/'));
+            fileAsked = file;
+        }
         // A name with a folder part is used as it stands, without a copy of its text.
-        const bool bare = !file.contains(QLatin1Char('/'));
-        const QString resolved = bare ? resolvedPath(file) : QString();
-        if (const Kept* kept = forReading(bare ? resolved : file)) {
+        const QString resolved = fileBare ? resolvedPath(file) : QString();
+        if (const Kept* kept = forReading(fileBare ? resolved : file)) {
             const Parse& parse = kept->parse;
-            const int k = parse.findKey(parse.findSection(sectionName), keyName);
+            const int s = profile::RecentNames::sectionIn(recentNames.of(section), parse, kept->number);
+            const int k = s < 0 ? -1 : parse.findKey(s, recentNames.of(key).name);
             if (k >= 0) {
                 return profile::text(parse.value(parse.keys()[static_cast<size_t>(k)]));
             }
@@ -173,6 +186,7 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
                                       edit.lineLength, edit.addedLineEnd);
         } else {
             kept->parse = Parse(std::move(edit.content));
+            kept->number = ++parsesMade;
         }
         kept->identity = replaced.identity;
         kept->file = std::move(replaced.file);
@@ -189,6 +203,7 @@ void clearProfileCache()
     cache.clear();
     lastPath.clear();
     lastKept.reset();
+    recentNames.clear();
 }
 
 QString ReadINI(const QString& INIFileName, const QString& Section, const QString& Entry, const QString& lDefault)
