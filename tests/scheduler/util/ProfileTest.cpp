@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -338,6 +339,35 @@ TEST_F(ProfileFixture, ChangesByAnotherProgramAreSeenAtTheNextRead)
     QFile::remove(path);
     settle();
     EXPECT_EQ(GetPrivateProfileString("S", "K", "gone", path), "gone");
+}
+
+// Each thread keeps parses of its own; a write or a clear made by one thread is seen by the next read of
+// another at once, without the wait another program's change needs.
+TEST_F(ProfileFixture, ThreadsSeeEachOthersWritesAtTheNextRead)
+{
+    writeBytes(path, "[S]\nK=0\n");
+    ASSERT_EQ(GetPrivateProfileString("S", "K", "", path), "0");
+    for (int round = 1; round <= 20; ++round) {
+        const QString value = QString::number(round);
+        bool written = false;
+        QString seenThere;
+        std::thread other([&] {
+            seenThere = GetPrivateProfileString("S", "K", "", path); // that thread's own parse
+            written = WritePrivateProfileString("S", "K", value, path);
+        });
+        other.join();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(seenThere, QString::number(round - 1));
+        EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), value) << "round " << round;
+    }
+    // A clear in another thread: the same size and modification time, so only a new parse shows it.
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    writeBytes(path, "[S]\nK=ab\n");
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    std::thread([] { clearProfileCache(); }).join();
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), "ab");
 }
 
 TEST_F(ProfileFixture, AFailedWriteHalfWayLeavesTheOldFileWhole)
