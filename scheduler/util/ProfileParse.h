@@ -251,9 +251,14 @@ private:
     std::vector<Section> sections_;
     std::vector<Key> keys_;
     std::vector<Block> blocks_;
-    std::vector<std::int32_t> sectionTable_; // open addressing: slot -> section, -1 for empty
-    std::vector<std::int32_t> tables_;       // the key tables of large sections: slot -> key, -1 for empty
-    std::vector<bool> laterDuplicate_;       // in large sections: a key line whose name came before
+    struct SectionSlot
+    {
+        std::int32_t section = -1; // -1: empty
+        std::uint32_t hash = 0;    // the section's, so that probing past others does not visit them
+    };
+    std::vector<SectionSlot> sectionTable_; // open addressing
+    std::vector<std::int32_t> tables_;      // the key tables of large sections: slot -> key, -1 for empty
+    std::vector<bool> laterDuplicate_;      // in large sections: a key line whose name came before
 
     // Readers mostly go through the file in order, in and out of two sections (an event's own and the
     // event list): the sections found last, and the ones after them, are tried before the table.

@@ -28,7 +28,6 @@ public:
         // The section `name` names in the parse numbered `parse` (see sectionIn), -1 for none.
         std::uint64_t parse = 0;
         int section = -1;
-        std::uint64_t used = 0; // 0: the entry is free
     };
 
     // The entry of `text`, made now if it is not remembered (in place of the one used longest ago).
@@ -36,19 +35,22 @@ public:
     {
         // The addresses alone first: two cache lines.
         const QChar* address = text.constData();
+        const qsizetype length = text.size();
         for (int at = 0; at < size; ++at) {
-            if (addresses_[at] == address && entries_[at].text.size() == text.size() && entries_[at].used != 0) {
+            if (addresses_[at] == address && lengths_[at] == length && used_[at] != 0) {
                 return use(at);
             }
         }
+        // Then the texts, where length and last letter agree (names that differ mostly differ at the end).
         int oldest = 0;
         for (int at = 0; at < size; ++at) {
-            if (entries_[at].used != 0 && entries_[at].text == text) {
+            if (used_[at] != 0 && lengths_[at] == length && (length == 0 || entries_[at].text.back() == text.back()) &&
+                entries_[at].text == text) {
                 entries_[at].text = text; // the string asked with now is the one asked with next
                 addresses_[at] = address;
                 return use(at);
             }
-            if (entries_[at].used < entries_[oldest].used) {
+            if (used_[at] < used_[oldest]) {
                 oldest = at;
             }
         }
@@ -58,6 +60,7 @@ public:
         e.parse = 0;
         e.section = -1;
         addresses_[oldest] = address;
+        lengths_[oldest] = length;
         return use(oldest);
     }
 
@@ -76,6 +79,8 @@ public:
     {
         entries_ = {};
         addresses_ = {};
+        lengths_ = {};
+        used_ = {};
     }
 
 private:
@@ -83,12 +88,14 @@ private:
 
     Entry& use(int at)
     {
-        entries_[at].used = ++clock_;
+        used_[at] = ++clock_;
         return entries_[at];
     }
 
     std::array<Entry, size> entries_;
     std::array<const QChar*, size> addresses_{};
+    std::array<qsizetype, size> lengths_{};
+    std::array<std::uint64_t, size> used_{}; // when each entry was used last, 0: free
     std::uint64_t clock_ = 0;
 };
 
