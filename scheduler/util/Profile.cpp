@@ -14,6 +14,7 @@
 #include <atomic>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -96,7 +97,18 @@ std::shared_ptr<Kept> fresh(const QString& path, const QByteArray& nativePath)
     const FileIdentity identity = profile::identityOf(nativePath);
     std::shared_ptr<Kept> kept = path == st.lastPath ? st.lastKept : st.cache.value(path);
     if (!kept || kept->identity != identity) {
-        profile::FileRead read = profile::readWhole(nativePath, profile::largestFile);
+        // The parse being replaced lends its memory to the new one when nothing else holds it: memory touched
+        // before costs no first touches.
+        Parse spare;
+        if (kept) {
+            const auto cached = st.cache.constFind(path);
+            const long holders =
+                1 + (st.lastKept == kept ? 1 : 0) + (cached != st.cache.constEnd() && cached.value() == kept ? 1 : 0);
+            if (kept.use_count() == holders) {
+                spare = std::exchange(kept->parse, Parse());
+            }
+        }
+        profile::FileRead read = profile::readWhole(nativePath, profile::largestFile, spare.takeContent());
         if (read.outcome == profile::ReadOutcome::Failed) {
             st.cache.remove(path);
             st.lastPath.clear();
@@ -104,7 +116,7 @@ std::shared_ptr<Kept> fresh(const QString& path, const QByteArray& nativePath)
             return nullptr;
         }
         kept = std::make_shared<Kept>();
-        kept->parse = Parse(std::move(read.content));
+        kept->parse = Parse(std::move(read.content), std::move(spare));
         kept->number = ++st.parsesMade;
         kept->identity = read.identity;
         kept->file = std::move(read.file);

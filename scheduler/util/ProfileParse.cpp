@@ -196,6 +196,14 @@ Parse::Parse(QByteArray content) : content_(std::move(content))
     build();
 }
 
+Parse::Parse(QByteArray content, Parse&& spare)
+    : content_(std::move(content)), sections_(std::move(spare.sections_)), keys_(std::move(spare.keys_)),
+      blocks_(std::move(spare.blocks_)), sectionTable_(std::move(spare.sectionTable_)),
+      tables_(std::move(spare.tables_)), laterDuplicate_(std::move(spare.laterDuplicate_))
+{
+    build();
+}
+
 void Parse::build()
 {
     const char* data = content_.constData();

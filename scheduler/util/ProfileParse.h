@@ -208,6 +208,11 @@ public:
 
     Parse() = default;
     explicit Parse(QByteArray content);
+    // The same, reusing the memory of `spare`, a parse no longer needed.
+    Parse(QByteArray content, Parse&& spare);
+
+    // The content, for reuse by the next read; what is left is a parse for passing on as a spare only.
+    QByteArray takeContent() { return std::move(content_); }
 
     const QByteArray& content() const { return content_; }
     // The line end new lines get: the file's first one, LF for a file without any.

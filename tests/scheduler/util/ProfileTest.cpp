@@ -1,6 +1,7 @@
 #include "Profile.h"
 #include "ProfileFile.h"
 #include "ProfileFiles.h"
+#include "ProfileParse.h"
 #include "RecordingTrap.h"
 #include "Traced.h"
 
@@ -368,6 +369,33 @@ TEST_F(ProfileFixture, ThreadsSeeEachOthersWritesAtTheNextRead)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     std::thread([] { clearProfileCache(); }).join();
     EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), "ab");
+}
+
+// A read puts the file into the memory of the parse it replaces, but never into memory another copy shares.
+TEST_F(ProfileFixture, ReadsReuseMemoryOnlyWhereNothingElseSharesIt)
+{
+    writeBytes(path, "[S]\nK=new\n");
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray spare(64, 'x');
+    const QByteArray copy = spare;
+    profile::FileRead read = profile::readWhole(native, profile::largestFile, spare);
+    ASSERT_EQ(read.outcome, profile::ReadOutcome::Read);
+    EXPECT_EQ(read.content, "[S]\nK=new\n");
+    EXPECT_EQ(copy, QByteArray(64, 'x'));
+
+    QByteArray own(64, 'y');
+    own.reserve(64);
+    const char* memory = own.constData();
+    read = profile::readWhole(native, profile::largestFile, std::move(own));
+    EXPECT_EQ(read.content, "[S]\nK=new\n");
+    EXPECT_EQ(read.content.constData(), memory);
+
+    // Re-read after changes of every size: each new parse in the memory of the one before.
+    for (const QByteArray& value : {QByteArray("a"), QByteArray(5000, 'b'), QByteArray("c"), QByteArray()}) {
+        writeBytes(path, "[S]\nK=" + value + "\n");
+        settle();
+        EXPECT_EQ(GetPrivateProfileString("S", "K", "-", path), QString::fromLatin1(value));
+    }
 }
 
 TEST_F(ProfileFixture, AFailedWriteHalfWayLeavesTheOldFileWhole)
