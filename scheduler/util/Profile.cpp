@@ -3,6 +3,7 @@
 #include "ProfileEdit.h"
 #include "ProfileFile.h"
 #include "ProfileParse.h"
+#include "ProfileRecentNames.h"
 #include "Traced.h"
 
 #include <QFile>
@@ -10,8 +11,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringBuilder>
+#include <atomic>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -25,6 +28,7 @@ struct Kept
     FileIdentity identity;      // not existing: the file was missing
     profile::OpenFile file;     // held open, so that the file's inode number stays its own while kept
     std::int64_t checkedAt = 0; // when the file on disk was last compared with this parse
+    std::uint64_t number = 0;   // new whenever the parse's sections may have moved
 };
 
 // Asking the system for a file's identity costs a system call, dearer than looking a key up many times
@@ -35,10 +39,40 @@ struct Kept
 constexpr std::int64_t recheckNs = 2000000;
 constexpr qsizetype maxKeptFiles = 16;
 
-QMutex cacheLock;
-QHash<QString, std::shared_ptr<Kept>> cache;
-QString lastPath;
-std::shared_ptr<Kept> lastKept;
+// Each thread keeps parses of its own: a read takes no lock (taking one costs more than the rest of a read
+// on some machines). A thread sees another thread's write at its next read: every write, and every
+// clearProfileCache, counts itself in `changes`, and a read that finds the count moved looks at the file.
+std::atomic<std::uint64_t> changes{0};
+std::atomic<std::uint64_t> clears{0};
+// Writes of one program take turns here too, also where the folder cannot be locked.
+QMutex writeLock;
+
+struct State
+{
+    QHash<QString, std::shared_ptr<Kept>> cache;
+    QString lastPath;
+    std::shared_ptr<Kept> lastKept;
+    profile::RecentNames recentNames;
+    std::uint64_t parsesMade = 0;
+    std::uint64_t changesSeen = 0;
+    std::uint64_t clearsSeen = 0;
+    // The loader names the same file with the same string each time: its encoded form, and whether it
+    // has a folder part, are worked out once.
+    QString encodedPath;
+    QByteArray nativePath;
+    QString fileAsked;
+    bool fileBare = false;
+
+    void forget()
+    {
+        cache.clear();
+        lastPath.clear();
+        lastKept.reset();
+        recentNames.clear();
+    }
+};
+
+thread_local State state;
 
 QString resolvedPath(const QString& file)
 {
@@ -49,49 +83,69 @@ QString resolvedPath(const QString& file)
 }
 
 // The kept parse of the file if it is still the file on disk, else a new parse of the file; null when the
-// file exists but cannot be read whole. Call with cacheLock held.
+// file exists but cannot be read whole.
 std::shared_ptr<Kept> fresh(const QString& path, const QByteArray& nativePath)
 {
+    State& st = state;
+    st.changesSeen = changes.load(std::memory_order_acquire);
+    const std::uint64_t cleared = clears.load(std::memory_order_acquire);
+    if (cleared != st.clearsSeen) {
+        st.forget();
+        st.clearsSeen = cleared;
+    }
     const std::int64_t now = profile::cheapClockNanoseconds();
     const FileIdentity identity = profile::identityOf(nativePath);
-    std::shared_ptr<Kept> kept = path == lastPath ? lastKept : cache.value(path);
+    std::shared_ptr<Kept> kept = path == st.lastPath ? st.lastKept : st.cache.value(path);
     if (!kept || kept->identity != identity) {
-        profile::FileRead read = profile::readWhole(nativePath, profile::largestFile);
+        // The parse being replaced lends its memory to the new one when nothing else holds it: memory touched
+        // before costs no first touches.
+        Parse spare;
+        if (kept) {
+            const auto cached = st.cache.constFind(path);
+            const long holders =
+                1 + (st.lastKept == kept ? 1 : 0) + (cached != st.cache.constEnd() && cached.value() == kept ? 1 : 0);
+            if (kept.use_count() == holders) {
+                spare = std::exchange(kept->parse, Parse());
+            }
+        }
+        profile::FileRead read = profile::readWhole(nativePath, profile::largestFile, spare.takeContent());
         if (read.outcome == profile::ReadOutcome::Failed) {
-            cache.remove(path);
-            lastPath.clear();
-            lastKept.reset();
+            st.cache.remove(path);
+            st.lastPath.clear();
+            st.lastKept.reset();
             return nullptr;
         }
         kept = std::make_shared<Kept>();
-        kept->parse = Parse(std::move(read.content));
+        kept->parse = Parse(std::move(read.content), std::move(spare));
+        kept->number = ++st.parsesMade;
         kept->identity = read.identity;
         kept->file = std::move(read.file);
-        if (!cache.contains(path) && cache.size() >= maxKeptFiles) {
-            cache.clear();
+        if (!st.cache.contains(path) && st.cache.size() >= maxKeptFiles) {
+            st.cache.clear();
         }
-        cache.insert(path, kept);
+        st.cache.insert(path, kept);
     }
     kept->checkedAt = now;
-    lastPath = path;
-    lastKept = kept;
+    st.lastPath = path;
+    st.lastKept = kept;
     return kept;
 }
 
-// The parse a read uses. Call with cacheLock held.
+// The parse a read uses.
 Kept* forReading(const QString& path)
 {
-    if (lastKept && path == lastPath && profile::cheapClockNanoseconds() - lastKept->checkedAt < recheckNs) {
-        return lastKept.get();
+    State& st = state;
+    const bool samePath =
+        (path.constData() == st.lastPath.constData() && path.size() == st.lastPath.size()) || path == st.lastPath;
+    if (st.lastKept && samePath && changes.load(std::memory_order_acquire) == st.changesSeen &&
+        profile::cheapClockNanoseconds() - st.lastKept->checkedAt < recheckNs) {
+        return st.lastKept.get();
     }
-    // The loader checks the same file again and again: its name is encoded once.
-    static QString encodedPath;
-    static QByteArray nativePath;
-    if (path != encodedPath) {
-        nativePath = QFile::encodeName(path);
-        encodedPath = path;
+    if (path != st.encodedPath) {
+        st.nativePath = QFile::encodeName(path);
+        st.encodedPath = path;
     }
-    return fresh(path, nativePath).get();
+    return fresh(path, st.nativePath).get();
 }
 
 // A default comes back without its trailing spaces (other blanks stay).
@@ -113,15 +167,17 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
         return withoutTrailingSpaces(defaultValue);
     }
     try {
-        const profile::Name sectionName(section);
-        const profile::Name keyName(key);
-        QMutexLocker locker(&cacheLock);
+        State& st = state;
+        if (file.constData() != st.fileAsked.constData() || file.size() != st.fileAsked.size()) {
+            st.fileBare = !file.contains(QLatin1Char('/'));
+            st.fileAsked = file;
+        }
         // A name with a folder part is used as it stands, without a copy of its text.
-        const bool bare = !file.contains(QLatin1Char('/'));
-        const QString resolved = bare ? resolvedPath(file) : QString();
-        if (const Kept* kept = forReading(bare ? resolved : file)) {
+        const QString resolved = st.fileBare ? resolvedPath(file) : QString();
+        if (const Kept* kept = forReading(st.fileBare ? resolved : file)) {
             const Parse& parse = kept->parse;
-            const int k = parse.findKey(parse.findSection(sectionName), keyName);
+            const int s = profile::RecentNames::sectionIn(st.recentNames.of(section), parse, kept->number);
+            const int k = s < 0 ? -1 : parse.findKey(s, st.recentNames.of(key).name);
             if (k >= 0) {
                 return profile::text(parse.value(parse.keys()[static_cast<size_t>(k)]));
             }
@@ -154,7 +210,7 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
         if (!turn.held()) {
             return false;
         }
-        QMutexLocker locker(&cacheLock);
+        QMutexLocker locker(&writeLock);
         const std::shared_ptr<Kept> kept = fresh(path, nativePath);
         if (!kept || !profile::writable(target)) {
             return false; // never write over what could not be read whole, nor what may not be written
@@ -173,10 +229,13 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
                                       edit.lineLength, edit.addedLineEnd);
         } else {
             kept->parse = Parse(std::move(edit.content));
+            kept->number = ++state.parsesMade;
         }
         kept->identity = replaced.identity;
         kept->file = std::move(replaced.file);
         kept->checkedAt = profile::cheapClockNanoseconds();
+        // Other threads look at the file again; this one has it in step already.
+        state.changesSeen = changes.fetch_add(1, std::memory_order_acq_rel) + 1;
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -185,10 +244,10 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
 
 void clearProfileCache()
 {
-    QMutexLocker locker(&cacheLock);
-    cache.clear();
-    lastPath.clear();
-    lastKept.reset();
+    QMutexLocker locker(&writeLock);
+    state.forget();
+    state.clearsSeen = clears.fetch_add(1, std::memory_order_acq_rel) + 1;
+    changes.fetch_add(1, std::memory_order_acq_rel);
 }
 
 QString ReadINI(const QString& INIFileName, const QString& Section, const QString& Entry, const QString& lDefault)

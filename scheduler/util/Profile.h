@@ -11,7 +11,8 @@
 // What it does better: writes are atomic (a temporary file in the same folder, flushed and renamed over
 // the old one, so a failed write leaves the old file whole), and a file is parsed once and the parse
 // reused until the file on disk changes (size, modification time or inode), so a change made by another
-// program is seen at the next read. (Reads trust the kept parse for two milliseconds after they last
+// program is seen at the next read; each thread keeps parses of its own and sees the writes of the others at
+// once. (Reads trust the kept parse for two milliseconds after they last
 // looked at the file, on a clock that moves in steps of a few milliseconds, so that the loader's quarter
 // of a million reads look a few times rather than every time.) Nothing is lost: a file that exists but
 // cannot be read whole is never written over, writers of one folder take turns (an advisory lock held

@@ -63,8 +63,9 @@ struct FileRead
     OpenFile file; // the file read, held open
 };
 
-// Reads the file whole. A read that races a change of the file is done again, a few times at most.
-FileRead readWhole(const QByteArray& path, std::int64_t largest);
+// Reads the file whole. A read that races a change of the file is done again, a few times at most. The
+// content goes into `spare`'s memory where it is large enough (memory touched before costs no first touches).
+FileRead readWhole(const QByteArray& path, std::int64_t largest, QByteArray spare = QByteArray());
 
 // Writers of one file take turns: while a WriteTurn lives, no other writer of the profile layer (in this or
 // another process) reads, changes or replaces a file in the same folder. Waits a few seconds at most.

@@ -221,7 +221,7 @@ FileIdentity identityOf(const QByteArray& path)
     return identityFrom(st);
 }
 
-FileRead readWhole(const QByteArray& path, std::int64_t largest)
+FileRead readWhole(const QByteArray& path, std::int64_t largest, QByteArray spare)
 {
     FileRead r;
     constexpr int attempts = 5;
@@ -238,8 +238,17 @@ FileRead readWhole(const QByteArray& path, std::int64_t largest)
         }
         // One byte more than the file holds: a file that grew meanwhile fills it and is read again.
         const qsizetype room = static_cast<qsizetype>(before.st_size) + 1;
-        r.content = QByteArray(room, Qt::Uninitialized);
-        preferLargePages(r.content.data(), static_cast<size_t>(room));
+        if (spare.capacity() >= room && !spare.isDetached()) {
+            spare.clear(); // shared with another copy: not ours to write into
+        }
+        if (spare.capacity() >= room) {
+            r.content = std::move(spare);
+            r.content.resize(room);
+        } else {
+            spare.clear();
+            r.content = QByteArray(room, Qt::Uninitialized);
+            preferLargePages(r.content.data(), static_cast<size_t>(room));
+        }
         const qsizetype done = readUpTo(r.file.fd(), r.content.data(), room);
         struct stat after;
         if (done < 0 || ::fstat(r.file.fd(), &after) != 0) {

@@ -196,6 +196,14 @@ Parse::Parse(QByteArray content) : content_(std::move(content))
     build();
 }
 
+Parse::Parse(QByteArray content, Parse&& spare)
+    : content_(std::move(content)), sections_(std::move(spare.sections_)), keys_(std::move(spare.keys_)),
+      blocks_(std::move(spare.blocks_)), sectionTable_(std::move(spare.sectionTable_)),
+      tables_(std::move(spare.tables_)), laterDuplicate_(std::move(spare.laterDuplicate_))
+{
+    build();
+}
+
 void Parse::build()
 {
     const char* data = content_.constData();
@@ -205,7 +213,7 @@ void Parse::build()
     blocks_.clear();
     tables_.clear();
     laterDuplicate_.clear();
-    sectionTable_.assign(64, -1);
+    sectionTable_.assign(64, SectionSlot());
     lineEnd_ = "\n";
     if (size > largestFile) {
         return; // offsets would not fit; such a file is never read (and reads as empty here)
@@ -331,10 +339,10 @@ void Parse::closeSection(std::uint32_t index)
 int Parse::lookUpSection(QByteArrayView fileName, std::uint32_t hash) const
 {
     const std::uint32_t mask = static_cast<std::uint32_t>(sectionTable_.size()) - 1;
-    for (std::uint32_t slot = hash & mask; sectionTable_[slot] >= 0; slot = (slot + 1) & mask) {
-        const Section& s = sections_[static_cast<size_t>(sectionTable_[slot])];
-        if (s.hash == hash && sameNames(sectionName(s), fileName)) {
-            return sectionTable_[slot];
+    for (std::uint32_t slot = hash & mask; sectionTable_[slot].section >= 0; slot = (slot + 1) & mask) {
+        const SectionSlot& t = sectionTable_[slot];
+        if (t.hash == hash && sameNames(sectionName(sections_[static_cast<size_t>(t.section)]), fileName)) {
+            return t.section;
         }
     }
     return -1;
@@ -343,17 +351,26 @@ int Parse::lookUpSection(QByteArrayView fileName, std::uint32_t hash) const
 void Parse::addToSectionTable(std::uint32_t index)
 {
     if ((sections_.size() + 1) * 2 > sectionTable_.size()) {
-        sectionTable_.assign(tableSizeFor(sections_.size() * 2), -1);
-        for (std::uint32_t i = 0; i + 1 < sections_.size(); ++i) {
-            addToSectionTable(i);
+        std::vector<SectionSlot> old(tableSizeFor(sections_.size() * 2));
+        old.swap(sectionTable_);
+        const std::uint32_t mask = static_cast<std::uint32_t>(sectionTable_.size()) - 1;
+        for (const SectionSlot& t : old) {
+            if (t.section >= 0) {
+                std::uint32_t slot = t.hash & mask;
+                while (sectionTable_[slot].section >= 0) {
+                    slot = (slot + 1) & mask;
+                }
+                sectionTable_[slot] = t;
+            }
         }
     }
     const std::uint32_t mask = static_cast<std::uint32_t>(sectionTable_.size()) - 1;
-    std::uint32_t slot = sections_[index].hash & mask;
-    while (sectionTable_[slot] >= 0) {
+    const std::uint32_t hash = sections_[index].hash;
+    std::uint32_t slot = hash & mask;
+    while (sectionTable_[slot].section >= 0) {
         slot = (slot + 1) & mask;
     }
-    sectionTable_[slot] = static_cast<std::int32_t>(index);
+    sectionTable_[slot] = {static_cast<std::int32_t>(index), hash};
 }
 
 int Parse::findSection(const Name& name) const
@@ -371,12 +388,12 @@ int Parse::findSection(const Name& name) const
         }
     }
     const std::uint32_t mask = static_cast<std::uint32_t>(sectionTable_.size()) - 1;
-    for (std::uint32_t slot = name.hash() & mask; sectionTable_[slot] >= 0; slot = (slot + 1) & mask) {
-        const Section& s = sections_[static_cast<size_t>(sectionTable_[slot])];
-        if (s.hash == name.hash() && sameName(sectionName(s), folded)) {
+    for (std::uint32_t slot = name.hash() & mask; sectionTable_[slot].section >= 0; slot = (slot + 1) & mask) {
+        const SectionSlot& t = sectionTable_[slot];
+        if (t.hash == name.hash() && sameName(sectionName(sections_[static_cast<size_t>(t.section)]), folded)) {
             recent_[1] = recent_[0];
-            recent_[0] = sectionTable_[slot];
-            return sectionTable_[slot];
+            recent_[0] = t.section;
+            return t.section;
         }
     }
     return -1;

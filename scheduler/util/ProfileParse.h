@@ -17,7 +17,9 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace profile {
@@ -43,10 +45,31 @@ inline QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(from, to - from);
 }
 
+// Does `bytes` hold ASCII only? Eight bytes at a time.
+inline bool isAsciiOnly(QByteArrayView bytes)
+{
+    const char* p = bytes.data();
+    qsizetype n = bytes.size();
+    std::uint64_t high = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; n > 0; --n, ++p) {
+        high |= static_cast<unsigned char>(*p);
+    }
+    return (high & 0x8080808080808080u) == 0;
+}
+
 // A name or value of the file as text. (QString::fromUtf8 alone would drop a byte-order mark at its start,
-// and a name or value that starts with one would then not be itself.)
+// and a name or value that starts with one would then not be itself.) Most are ASCII, which is copied
+// across without decoding.
 inline QString text(QByteArrayView bytes)
 {
+    if (isAsciiOnly(bytes)) {
+        return QString::fromLatin1(bytes);
+    }
     QString text = QString::fromUtf8(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text.prepend(QChar(0xFEFF));
@@ -81,35 +104,69 @@ private:
 
 bool sameNameSlow(QByteArrayView fileName, QByteArrayView folded);
 
-// Does the name as it stands in the file match the folded name asked for? Most names that differ already
-// differ in their first letter.
+namespace detail {
+
+constexpr std::uint64_t highBits = 0x8080808080808080u;
+
+// `length` bytes (4 to 8) at `p` as one number.
+inline std::uint64_t word(const char* p, qsizetype length)
+{
+    std::uint64_t w = 0;
+    if (length == 8) {
+        std::memcpy(&w, p, 8);
+    } else {
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + length - 4, 4); // overlaps the first four when shorter than eight
+        w = low | (static_cast<std::uint64_t>(high) << 32);
+    }
+    return w;
+}
+
+// Each ASCII byte of `w` in lower case.
+inline std::uint64_t asciiLowered(std::uint64_t w)
+{
+    const std::uint64_t atLeastA = w + 0x3F3F3F3F3F3F3F3Fu; // 0x80 - 'A'
+    const std::uint64_t aboveZ = w + 0x2525252525252525u;   // 0x80 - 'Z' - 1
+    return w | (((atLeastA & ~aboveZ) & highBits) >> 2);
+}
+
+} // namespace detail
+
+// Does the name as it stands in the file match the folded name asked for? Names of four bytes or more are
+// compared eight at a time; a name with bytes that are not ASCII is compared as text.
 inline bool sameName(QByteArrayView fileName, QByteArrayView folded)
 {
-    if (fileName.isEmpty() || folded.isEmpty()) {
-        return fileName.isEmpty() && folded.isEmpty();
-    }
-    const auto a = static_cast<unsigned char>(fileName[0]);
-    const auto b = static_cast<unsigned char>(folded[0]);
-    const bool asciiFirst = a < 0x80 && b < 0x80;
-    if (asciiFirst && (a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a) != b) {
-        return false;
-    }
-    if (fileName.size() == folded.size()) {
-        qsizetype i = asciiFirst ? 1 : 0; // a first byte that is not ASCII has not been compared
-        for (; i < fileName.size(); ++i) {
-            const auto c = static_cast<unsigned char>(fileName[i]);
-            if (c >= 0x80) {
-                break;
-            }
-            if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != static_cast<unsigned char>(folded[i])) {
-                return false;
-            }
+    const qsizetype n = fileName.size();
+    if (n != folded.size() || n < 4) {
+        if (n == 0 || folded.isEmpty()) {
+            return n == 0 && folded.isEmpty();
         }
-        if (i == fileName.size()) {
-            return true;
+        const auto a = static_cast<unsigned char>(fileName[0]);
+        const auto b = static_cast<unsigned char>(folded[0]);
+        if (a < 0x80 && b < 0x80 && (a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a) != b) {
+            return false; // most names that differ already differ in their first letter
+        }
+        return sameNameSlow(fileName, folded);
+    }
+    const char* f = fileName.data();
+    const char* g = folded.data();
+    for (qsizetype at = 0; at < n; at += 8) {
+        const qsizetype length = std::min<qsizetype>(8, n - at);
+        // A last piece shorter than four is read as the last four bytes of the name.
+        const qsizetype from = length < 4 ? n - 4 : at;
+        const qsizetype size = length < 4 ? 4 : length;
+        const std::uint64_t w = detail::word(f + from, size);
+        const std::uint64_t v = detail::word(g + from, size);
+        if (((w | v) & detail::highBits) != 0) {
+            return sameNameSlow(fileName, folded);
+        }
+        if (detail::asciiLowered(w) != v) {
+            return false;
         }
     }
-    return sameNameSlow(fileName, folded);
+    return true;
 }
 
 class Parse
@@ -151,6 +208,11 @@ public:
 
     Parse() = default;
     explicit Parse(QByteArray content);
+    // The same, reusing the memory of `spare`, a parse no longer needed.
+    Parse(QByteArray content, Parse&& spare);
+
+    // The content, for reuse by the next read; what is left is a parse for passing on as a spare only.
+    QByteArray takeContent() { return std::move(content_); }
 
     const QByteArray& content() const { return content_; }
     // The line end new lines get: the file's first one, LF for a file without any.
@@ -194,9 +256,14 @@ private:
     std::vector<Section> sections_;
     std::vector<Key> keys_;
     std::vector<Block> blocks_;
-    std::vector<std::int32_t> sectionTable_; // open addressing: slot -> section, -1 for empty
-    std::vector<std::int32_t> tables_;       // the key tables of large sections: slot -> key, -1 for empty
-    std::vector<bool> laterDuplicate_;       // in large sections: a key line whose name came before
+    struct SectionSlot
+    {
+        std::int32_t section = -1; // -1: empty
+        std::uint32_t hash = 0;    // the section's, so that probing past others does not visit them
+    };
+    std::vector<SectionSlot> sectionTable_; // open addressing
+    std::vector<std::int32_t> tables_;      // the key tables of large sections: slot -> key, -1 for empty
+    std::vector<bool> laterDuplicate_;      // in large sections: a key line whose name came before
 
     // Readers mostly go through the file in order, in and out of two sections (an event's own and the
     // event list): the sections found last, and the ones after them, are tried before the table.

@@ -2,6 +2,7 @@
 
 #include "ProfileParse.h"
 #include "ProfileEdit.h"
+#include "ProfileRecentNames.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,60 @@ const LookUpCase lookUpCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseLookUp, ::testing::ValuesIn(lookUpCases));
+
+// Names are compared several bytes at a time; every length, and a difference at every place, is still seen.
+struct NameCase
+{
+    const char* inFile;
+    const char* asked;
+    bool same;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << '"' << c.inFile << "\" vs \"" << c.asked << '"';
+}
+
+class NameMatch : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(NameMatch, MatchesWithoutRegardToCase)
+{
+    const NameCase& c = GetParam();
+    EXPECT_EQ(profile::sameName(c.inFile, Name(QString::fromUtf8(c.asked)).folded()), c.same);
+}
+
+const NameCase nameCases[] = {
+    {"K", "k", true},
+    {"Key", "kEY", true},
+    {"Keys", "KEYS", true},
+    {"Keys", "Kexs", false},
+    {"Program", "PROGRAM", true},
+    {"Program", "Programm", false},
+    {"Program", "Progran", false},
+    {"LastRun", "lastrun", true},
+    {"Frequency", "FREQUENCY", true},
+    {"StartTime", "StartDate", false},
+    {"StartTimf", "StartTime", false},
+    {"Event12345", "event12345", true},
+    {"Event12345", "Event12346", false},
+    {"Event12345", "Fvent12345", false},
+    {"CommandLine", "COMMANDLINE", true},
+    {"CommandLinE", "CommandLind", false},
+    {"MissionPathDefault", "missionpathdefault", true},
+    {"MissionPathDefault", "MissionPathDefaulu", false},
+    {"MissionPathDefault", "MissionPatiDefault", false},
+    // Letters only differ from each other in case; "@", "[", "`" and "{" sit beside the letters.
+    {"@[`{", "@[`{", true},
+    {"@AZ[", "`az{", false},
+    {"A@Z[", "a`z{", false},
+    {"Clé de l'événement", "CLÉ DE L'ÉVÉNEMENT", true},
+    {"Événement12", "événement13", false},
+    {"Evenement\xC9", "evenement\xC9", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameMatch, ::testing::ValuesIn(nameCases));
 
 // Large sections are looked up through a key table of their own; the same rules hold there.
 TEST(Parse, LargeSectionsFollowTheSameRules)
@@ -251,3 +306,44 @@ TEST(Parse, ValueChangeInALargeSectionKeepsItsTable)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The names a reader asked for last.
+
+TEST(RecentNames, KnowsAStringAgainOnlyByItsText)
+{
+    profile::RecentNames recent;
+    QString name = QStringLiteral("Event1");
+    EXPECT_EQ(recent.of(name).name.folded(), "event1");
+    // The same string changed in place: its text moves, the remembered copy keeps the old one.
+    name[5] = QLatin1Char('2');
+    EXPECT_EQ(recent.of(name).name.folded(), "event2");
+    // Text that takes the place of text let go of.
+    for (int n = 0; n < 40; ++n) {
+        const QString other = QStringLiteral("Name") + QString::number(n);
+        ASSERT_EQ(recent.of(other).name.folded(), QByteArray("name") + QByteArray::number(n));
+    }
+    // A raw string over a buffer the caller changes once every copy of it is gone.
+    char16_t buffer[] = u"AbC";
+    {
+        const QString raw = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 3);
+        EXPECT_EQ(recent.of(raw).name.folded(), "abc");
+    }
+    recent.clear();
+    buffer[0] = u'X';
+    const QString raw = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 3);
+    EXPECT_EQ(recent.of(raw).name.folded(), "xbc");
+}
+
+TEST(RecentNames, TheSectionFoundIsAskedForAgainInEveryNewParse)
+{
+    profile::RecentNames recent;
+    const QString name = QStringLiteral("B");
+    const Parse first("[A]\n[B]\nK=1\n");
+    const Parse second("[B]\nK=2\n[A]\n");
+    EXPECT_EQ(profile::RecentNames::sectionIn(recent.of(name), first, 1), 1);
+    EXPECT_EQ(profile::RecentNames::sectionIn(recent.of(name), first, 1), 1);
+    EXPECT_EQ(profile::RecentNames::sectionIn(recent.of(name), second, 2), 0);
+    const Parse third("[A]\n");
+    EXPECT_EQ(profile::RecentNames::sectionIn(recent.of(name), third, 3), -1);
+}

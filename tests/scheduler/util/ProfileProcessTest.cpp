@@ -99,7 +99,8 @@ TEST_F(ProfileProcesses, WritersKilledMidwayLeaveNothingBehindOnceAWriteComplete
     QElapsedTimer spent;
     spent.start();
     int kills = 0;
-    while (kills < 200 && spent.elapsed() < 3000) {
+    // Twenty kills at least, however slowly a loaded machine starts the writers; more while time allows.
+    while (kills < 20 || (kills < 200 && spent.elapsed() < 3000)) {
         QProcess writer;
         writer.start(QStringLiteral(PROFILE_WRITER), {"--forever", path, "Busy"});
         ASSERT_TRUE(writer.waitForReadyRead(5000)) << "the writer did not start writing";
@@ -111,7 +112,6 @@ TEST_F(ProfileProcesses, WritersKilledMidwayLeaveNothingBehindOnceAWriteComplete
         const QByteArray now = readBytes(path);
         ASSERT_TRUE(now.startsWith(before)) << "after kill " << kills;
     }
-    ASSERT_GT(kills, 10);
 
     EXPECT_TRUE(WritePrivateProfileString(QStringLiteral("Keep"), QStringLiteral("Done"), QStringLiteral("yes"), path));
     EXPECT_EQ(folderEntries(), "zvcron.ini") << "after " << kills << " kills";

@@ -1,6 +1,7 @@
 #include "Profile.h"
 #include "ProfileFile.h"
 #include "ProfileFiles.h"
+#include "ProfileParse.h"
 #include "RecordingTrap.h"
 #include "Traced.h"
 
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -338,6 +340,62 @@ TEST_F(ProfileFixture, ChangesByAnotherProgramAreSeenAtTheNextRead)
     QFile::remove(path);
     settle();
     EXPECT_EQ(GetPrivateProfileString("S", "K", "gone", path), "gone");
+}
+
+// Each thread keeps parses of its own; a write or a clear made by one thread is seen by the next read of
+// another at once, without the wait another program's change needs.
+TEST_F(ProfileFixture, ThreadsSeeEachOthersWritesAtTheNextRead)
+{
+    writeBytes(path, "[S]\nK=0\n");
+    ASSERT_EQ(GetPrivateProfileString("S", "K", "", path), "0");
+    for (int round = 1; round <= 20; ++round) {
+        const QString value = QString::number(round);
+        bool written = false;
+        QString seenThere;
+        std::thread other([&] {
+            seenThere = GetPrivateProfileString("S", "K", "", path); // that thread's own parse
+            written = WritePrivateProfileString("S", "K", value, path);
+        });
+        other.join();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(seenThere, QString::number(round - 1));
+        EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), value) << "round " << round;
+    }
+    // A clear in another thread: the same size and modification time, so only a new parse shows it.
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    writeBytes(path, "[S]\nK=ab\n");
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    std::thread([] { clearProfileCache(); }).join();
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", path), "ab");
+}
+
+// A read puts the file into the memory of the parse it replaces, but never into memory another copy shares.
+TEST_F(ProfileFixture, ReadsReuseMemoryOnlyWhereNothingElseSharesIt)
+{
+    writeBytes(path, "[S]\nK=new\n");
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray spare(64, 'x');
+    const QByteArray copy = spare;
+    profile::FileRead read = profile::readWhole(native, profile::largestFile, spare);
+    ASSERT_EQ(read.outcome, profile::ReadOutcome::Read);
+    EXPECT_EQ(read.content, "[S]\nK=new\n");
+    EXPECT_EQ(copy, QByteArray(64, 'x'));
+
+    QByteArray own(64, 'y');
+    own.reserve(64);
+    const char* memory = own.constData();
+    read = profile::readWhole(native, profile::largestFile, std::move(own));
+    EXPECT_EQ(read.content, "[S]\nK=new\n");
+    EXPECT_EQ(read.content.constData(), memory);
+
+    // Re-read after changes of every size: each new parse in the memory of the one before.
+    for (const QByteArray& value : {QByteArray("a"), QByteArray(5000, 'b'), QByteArray("c"), QByteArray()}) {
+        writeBytes(path, "[S]\nK=" + value + "\n");
+        settle();
+        EXPECT_EQ(GetPrivateProfileString("S", "K", "-", path), QString::fromLatin1(value));
+    }
 }
 
 TEST_F(ProfileFixture, AFailedWriteHalfWayLeavesTheOldFileWhole)

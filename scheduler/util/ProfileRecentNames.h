@@ -1,0 +1,102 @@
+#pragma once
+
+// The names a reader asked for last, each with its folded form and the section it named in a parse.
+//
+// The loader asks for the same few names over and over (the event list, one event's section, its six
+// keys), mostly through the very same strings; folding a name and finding its section cost more than
+// the rest of a read. A string is known again by its text's address and length first: a remembered name
+// keeps its own copy of the string, which shares the text, and text that is shared is never changed in
+// place (a change gives the changed string new text), so the same address and length is the same text.
+// A new string with a known text is found by comparing texts.
+
+#include "ProfileParse.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace profile {
+
+class RecentNames
+{
+public:
+    struct Entry
+    {
+        QString text;
+        Name name{QStringView()};
+        // The section `name` names in the parse numbered `parse` (see sectionIn), -1 for none.
+        std::uint64_t parse = 0;
+        int section = -1;
+    };
+
+    // The entry of `text`, made now if it is not remembered (in place of the one used longest ago).
+    Entry& of(const QString& text)
+    {
+        // The addresses alone first: two cache lines.
+        const QChar* address = text.constData();
+        const qsizetype length = text.size();
+        for (int at = 0; at < size; ++at) {
+            if (addresses_[at] == address && lengths_[at] == length && used_[at] != 0) {
+                return use(at);
+            }
+        }
+        // Then the texts, where length and last letter agree (names that differ mostly differ at the end).
+        int oldest = 0;
+        for (int at = 0; at < size; ++at) {
+            if (used_[at] != 0 && lengths_[at] == length && (length == 0 || entries_[at].text.back() == text.back()) &&
+                entries_[at].text == text) {
+                entries_[at].text = text; // the string asked with now is the one asked with next
+                addresses_[at] = address;
+                return use(at);
+            }
+            if (used_[at] < used_[oldest]) {
+                oldest = at;
+            }
+        }
+        Entry& e = entries_[oldest];
+        e.text = text;
+        e.name = Name(text);
+        e.parse = 0;
+        e.section = -1;
+        addresses_[oldest] = address;
+        lengths_[oldest] = length;
+        return use(oldest);
+    }
+
+    // The section `entry` names in `parse`, whose number `parseNumber` (never 0) changes whenever its
+    // sections may have moved.
+    static int sectionIn(Entry& entry, const Parse& parse, std::uint64_t parseNumber)
+    {
+        if (entry.parse != parseNumber) {
+            entry.section = parse.findSection(entry.name);
+            entry.parse = parseNumber;
+        }
+        return entry.section;
+    }
+
+    void clear()
+    {
+        entries_ = {};
+        addresses_ = {};
+        lengths_ = {};
+        used_ = {};
+    }
+
+private:
+    static constexpr int size = 16;
+
+    Entry& use(int at)
+    {
+        used_[at] = ++clock_;
+        return entries_[at];
+    }
+
+    std::array<Entry, size> entries_;
+    std::array<const QChar*, size> addresses_{};
+    std::array<qsizetype, size> lengths_{};
+    std::array<std::uint64_t, size> used_{}; // when each entry was used last, 0: free
+    std::uint64_t clock_ = 0;
+};
+
+} // namespace profile
