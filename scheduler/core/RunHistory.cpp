@@ -1,6 +1,7 @@
 #include "RunHistory.h"
 
 #include "Clock.h"
+#include "DateTime.h"
 
 #include <QDateTime>
 #include <QDir>

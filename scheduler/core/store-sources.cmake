@@ -2,9 +2,9 @@
 target_sources(zv_core PRIVATE
     DateTime.cpp
     DateTimeParse.cpp
-    Clock.cpp
     Convert.cpp
     Schedule.cpp
+    ScheduleSchema.cpp
     SchedulePath.cpp
     Tick.cpp
     Launch.cpp

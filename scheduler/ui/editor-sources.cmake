@@ -1,7 +1,6 @@
 # Event editor, schedule time dialog, folder picker.
 target_sources(zv_ui PRIVATE
     EditorLayout.h
-    TrimBlanks.h
     frmScheduleEvent.h
     frmScheduleEvent.cpp
     frmScheduleTime.h

@@ -4,6 +4,7 @@ add_qt_test(NAME core_store_tests
         CoreTestSupport.h
         DateTimeTest.cpp
         ScheduleTest.cpp
+        ScheduleSchemaTest.cpp
         TickTest.cpp
         NameEventTest.cpp
         LaunchTest.cpp
