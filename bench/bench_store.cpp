@@ -21,8 +21,8 @@
 // error, runs n scans with nothing due, writes "TICKS-END" and ends: run it under strace to see that a tick
 // touches no file.
 
-#include "Clock.h"
 #include "EventListBox.h"
+#include "FakeClock.h"
 #include "Profile.h"
 #include "Schedule.h"
 #include "Tick.h"

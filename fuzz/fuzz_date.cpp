@@ -1,8 +1,8 @@
 // Date conversion: any text either converts or is refused with a type mismatch, the strict test agrees
 // with the converter, and a converted value prints as general and long date texts that read back to it.
 
-#include "Clock.h"
 #include "DateTime.h"
+#include "FakeClock.h"
 #include "RuntimeError.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "CatchUp.h"
 
 #include "Clock.h"
+#include "DateTime.h"
 #include "Launch.h"
 #include "NextStart.h"
 #include "Profile.h"

@@ -15,20 +15,6 @@ QString padded(const QString& commandLine)
     return Space + commandLine + Space;
 }
 
-// Trims spaces only, as the engine's own parser does; tabs and other blanks are the user's business.
-QString trimSpaces(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == Space) {
-        ++first;
-    }
-    while (last > first && text.at(last - 1) == Space) {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
 // Upper-cases character by character so that positions in the copy are positions in the original
 // (a whole-string upper-casing may lengthen the text, "ß" becoming "SS").
 QString upperSameLength(const QString& text)
@@ -72,7 +58,7 @@ QString applyFlag(const QString& commandLine, const QString& word, bool checked)
     } else if (!checked && present) {
         text = ReplaceString(text, token, QString(Space), false);
     }
-    return trimSpaces(text);
+    return trimBlanks(text);
 }
 
 QString setClause(const QString& commandLine, const QString& keyword, const QString& clause)
@@ -83,7 +69,7 @@ QString setClause(const QString& commandLine, const QString& keyword, const QStr
         text.remove(span.start, span.end - span.start + 1);
     }
     text += clause + Space;
-    return trimSpaces(text);
+    return trimBlanks(text);
 }
 
 QString removeClause(const QString& commandLine, const QString& keyword)
@@ -93,7 +79,7 @@ QString removeClause(const QString& commandLine, const QString& keyword)
     if (span.start >= 0) {
         text.remove(span.start + 1, span.end - span.start);
     }
-    return trimSpaces(text);
+    return trimBlanks(text);
 }
 
 QString missionEntry(const QString& missionPath, const QString& engineFolder, const QString& fileName)
@@ -117,8 +103,8 @@ QString missionRule(const QString& commandLine, const QStringList& runList)
 QString retryRule(const QString& commandLine, bool overrideChecked, const QString& retryTimes, const QString& retryWait)
 {
     static const QString keyword = QStringLiteral("RETRY(");
-    const QString times = trimSpaces(retryTimes);
-    const QString wait = trimSpaces(retryWait);
+    const QString times = trimBlanks(retryTimes);
+    const QString wait = trimBlanks(retryWait);
     if (!times.isEmpty() && overrideChecked && !wait.isEmpty()) {
         return setClause(commandLine, keyword, keyword + times + u',' + wait + u')');
     }

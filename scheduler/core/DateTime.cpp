@@ -1,5 +1,7 @@
 #include "DateTime.h"
 
+#include "Clock.h"
+
 namespace {
 
 // Julian day of 30 December 1899 (a constant, so values made during static initialisation are right).
@@ -95,4 +97,12 @@ qint64 HoursDiff(const DateTime& a, const DateTime& b)
 {
     const auto wholeHours = [](qint64 s) { return s / 3600 - ((s % 3600 != 0) && s < 0); };
     return wholeHours(b.seconds()) - wholeHours(a.seconds());
+}
+
+DateTime Now()
+{
+    const QDateTime t = ClockNow();
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    return DateTime::fromParts(d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second());
 }

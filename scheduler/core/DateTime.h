@@ -56,6 +56,9 @@ private:
     qint64 seconds_ = 0;
 };
 
+// The local date and time of the installed clock (Clock.h), to the second: every "now" of the scheduler.
+DateTime Now();
+
 // Days in the month, leap years counted (February 1900 has 28, February 2000 has 29).
 int MonthLength(int year, int month);
 bool isValidDate(int year, int month, int day);

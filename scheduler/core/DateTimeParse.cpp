@@ -9,7 +9,6 @@
 
 #include "DateTime.h"
 
-#include "Clock.h"
 #include "RuntimeError.h"
 
 #include <QVarLengthArray>

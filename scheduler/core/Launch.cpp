@@ -1,6 +1,6 @@
 #include "Launch.h"
 
-#include "Clock.h"
+#include "DateTime.h"
 #include "Engine.h"
 #include "MyDir.h"
 #include "NameEvent.h"
@@ -54,7 +54,7 @@ void tellOncePerMinute(const EventType& ThisEvent, int code, const QString& text
 bool recordRun(EventType& ThisEvent, QWidget* owner)
 {
     ThisEvent.LastRun = Now();
-    if (WriteINI(Globals::ScheduleFile, EventSection(ThisEvent.EventID), QStringLiteral("LastRun"),
+    if (WriteINI(Globals::ScheduleFile, EventSection(ThisEvent.EventID), ScheduleKeys::LastRun,
                  GeneralDate(ThisEvent.LastRun))) {
         ForgetUnrecordedRun(ThisEvent.EventID);
         unwritableShownFor.clear();
@@ -76,8 +76,6 @@ bool recordRun(EventType& ThisEvent, QWidget* owner)
 QString ShellErrorText(int code)
 {
     switch (code) {
-    case 0:
-        return QStringLiteral("System was out of memory, executable file was corrupt, or relocations were invalid.");
     case 2:
         return QStringLiteral("File was not found.");
     case 3:
@@ -85,35 +83,11 @@ QString ShellErrorText(int code)
     case 5:
         return QStringLiteral("Attempt was made to dynamically link to a task, or there was a sharing or "
                               "network-protection error.");
-    case 6:
-        return QStringLiteral("Library required separate data segments for each task.");
     case 8:
         return QStringLiteral("There was insufficient memory to start the application.");
-    case 10:
-        return QStringLiteral("Windows version was incorrect.");
     case 11:
         return QStringLiteral("Executable file was invalid. Either it was not a Windows application or there was an "
                               "error in the .EXE image.");
-    case 12:
-        return QStringLiteral("Application was designed for a different operating system.");
-    case 13:
-        return QStringLiteral("Application was designed for MS-DOS 4.0.");
-    case 14:
-        return QStringLiteral("Type of executable file was unknown.");
-    case 15:
-        return QStringLiteral("Attempt was made to load a real-mode application (developed for an earlier version of "
-                              "Windows).");
-    case 16:
-        return QStringLiteral("Attempt was made to load a second instance of an executable file containing multiple "
-                              "data segments that were not marked read-only.");
-    case 19:
-        return QStringLiteral("Attempt was made to load a compressed executable file. The file must be decompressed "
-                              "before it can be loaded.");
-    case 20:
-        return QStringLiteral("Dynamic-link library (DLL) file was invalid. One of the DLLs required to run this "
-                              "application was corrupt.");
-    case 21:
-        return QStringLiteral("Application requires Microsoft Windows 32-bit extensions.");
     case 31:
         return QStringLiteral(
             "There is no association for the specified file type or if there is no association for the specified "
@@ -159,7 +133,7 @@ void RunEvent(EventType& ThisEvent, EventListView& EventList, QWidget* owner)
                         if (!recordRun(ThisEvent, owner)) {
                             return; // the file takes nothing now; the list stays as it is
                         }
-                        WriteINI(Globals::ScheduleFile, QStringLiteral("EventList"), EventSection(ThisEvent.EventID),
+                        WriteINI(Globals::ScheduleFile, ScheduleKeys::EventList, EventSection(ThisEvent.EventID),
                                  NameEvent(ThisEvent.Program, ThisEvent.CommandLine, ThisEvent.EventID));
                         FillListWithEvents(EventList, false);
                     });

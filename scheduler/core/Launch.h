@@ -10,7 +10,7 @@ class QWidget;
 // The trace module text of the main window's procedures; RunEvent belongs to them.
 inline constexpr const char* MainWindowModule = "FRMSCH~1";
 
-// The message for a shell result code, or the empty text for codes that count as success.
+// The message for a failure code that ShellOpen gives (ShellOpen.h), or the empty text for success.
 QString ShellErrorText(int code);
 
 // Starts ThisEvent's program with its command line and the scheduler's folder as working folder.

@@ -93,8 +93,8 @@ QString RunHistoryFile()
 
 QString RunStamp()
 {
-    const DateTime now = Now();
-    const QDateTime local(now.date(), QTime(now.hour(), now.minute(), now.second()), ClockZone());
+    const QDateTime now = ClockNow();
+    const QDateTime local(now.date(), now.time(), ClockZone());
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
 }
 

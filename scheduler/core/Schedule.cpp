@@ -1,7 +1,7 @@
 #include "Schedule.h"
 
-#include "Clock.h"
 #include "Convert.h"
+#include "DateTime.h"
 #include "Profile.h"
 #include "RuntimeError.h"
 #include "Traced.h"
@@ -21,12 +21,6 @@ EventTableType EventTable;
 namespace {
 
 const QString ModuleText = QStringLiteral("SCHEDU~1");
-const QString KeyProgram = QStringLiteral("Program");
-const QString KeyCommandLine = QStringLiteral("CommandLine");
-const QString KeyFrequency = QStringLiteral("Frequency");
-const QString KeyStartTime = QStringLiteral("StartTime");
-const QString KeyStartDate = QStringLiteral("StartDate");
-const QString KeyLastRun = QStringLiteral("LastRun");
 
 QString readEventKey(const QString& section, const QString& key, const QString& defaultValue)
 {
@@ -61,11 +55,6 @@ void reportLoadFailure(const std::exception_ptr& failure)
 }
 
 } // namespace
-
-QString EventSection(int eventID)
-{
-    return QStringLiteral("Event") + QString::number(eventID);
-}
 
 EventType& EventTableType::operator()(int i)
 {
@@ -135,8 +124,8 @@ void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
         // with the whole list in place, and the load goes on with the next event.
         std::exception_ptr firstFailure;
         std::optional<AddingItems> adding(std::in_place, ThisList);
-        const qint16 maxEventID = CInt(ReadINI(Globals::ScheduleFile, QStringLiteral("Globals"),
-                                               QStringLiteral("MaxEventID"), QStringLiteral("0")));
+        const qint16 maxEventID =
+            CInt(ReadINI(Globals::ScheduleFile, ScheduleKeys::Globals, ScheduleKeys::MaxEventID, QStringLiteral("0")));
         // The default start date of an event without one: the moment of this load, read once.
         const QString loadTime = GeneralDate(Now());
         int count = 0;
@@ -145,7 +134,7 @@ void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
         }
         for (int n = 1; n <= maxEventID; ++n) {
             const QString section = EventSection(n);
-            const QString description = ReadINI(Globals::ScheduleFile, QStringLiteral("EventList"), section, QString());
+            const QString description = ReadINI(Globals::ScheduleFile, ScheduleKeys::EventList, section, QString());
             if (description.isEmpty()) {
                 continue;
             }
@@ -163,12 +152,12 @@ void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
             try {
                 EventType entry;
                 entry.EventID = qint16(n);
-                entry.Program = readWholeKey(section, KeyProgram);
-                entry.CommandLine = readWholeKey(section, KeyCommandLine);
-                entry.Frequency = readEventKey(section, KeyFrequency, QStringLiteral("DAILY"));
-                entry.StartTime = CDate(readEventKey(section, KeyStartTime, QString()));
-                entry.StartDate = CDate(readEventKey(section, KeyStartDate, loadTime));
-                entry.LastRun = CDate(readEventKey(section, KeyLastRun, QStringLiteral("0")));
+                entry.Program = readWholeKey(section, ScheduleKeys::Program);
+                entry.CommandLine = readWholeKey(section, ScheduleKeys::CommandLine);
+                entry.Frequency = readEventKey(section, ScheduleKeys::Frequency, Frequencies::Daily);
+                entry.StartTime = CDate(readEventKey(section, ScheduleKeys::StartTime, QString()));
+                entry.StartDate = CDate(readEventKey(section, ScheduleKeys::StartDate, loadTime));
+                entry.LastRun = CDate(readEventKey(section, ScheduleKeys::LastRun, QStringLiteral("0")));
                 const auto unrecorded = unrecordedRuns.find(entry.EventID);
                 if (unrecorded != unrecordedRuns.end() && entry.LastRun < unrecorded->second) {
                     entry.LastRun = unrecorded->second;
@@ -196,13 +185,13 @@ void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
 
 qint16 AllocateEventID()
 {
-    const qint16 current = CInt(
-        ReadINI(Globals::ScheduleFile, QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QStringLiteral("0")));
+    const qint16 current =
+        CInt(ReadINI(Globals::ScheduleFile, ScheduleKeys::Globals, ScheduleKeys::MaxEventID, QStringLiteral("0")));
     if (current == 32767) {
         throw RuntimeError(6, RuntimeError::standardDescription(6));
     }
     const qint16 next = qint16(current + 1);
-    WriteINI(Globals::ScheduleFile, QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QString::number(next));
+    WriteINI(Globals::ScheduleFile, ScheduleKeys::Globals, ScheduleKeys::MaxEventID, QString::number(next));
     return next;
 }
 
@@ -214,7 +203,7 @@ void DeleteEvent(EventListView& ThisList, int index)
     const int n = ThisList.itemData(index);
     const QString section = EventSection(n);
     WriteINI(Globals::ScheduleFile, section, std::nullopt, std::nullopt);
-    WriteINI(Globals::ScheduleFile, QStringLiteral("EventList"), section, std::nullopt);
+    WriteINI(Globals::ScheduleFile, ScheduleKeys::EventList, section, std::nullopt);
     ThisList.removeItem(index);
     for (int i = 1; i <= EventTable.upperBound(); ++i) {
         EventType& entry = EventTable(i);
@@ -228,13 +217,13 @@ void DeleteEvent(EventListView& ThisList, int index)
 void MakeEntryInert(EventType& entry)
 {
     // A one-time event dated on the zero date is never due again; the next reload drops it.
-    entry.Frequency = QStringLiteral("ONETIME");
+    entry.Frequency = Frequencies::OneTime;
     entry.StartDate = DateTime();
 }
 
 bool EventListed(qint16 eventID)
 {
-    return !ReadINI(Globals::ScheduleFile, QStringLiteral("EventList"), EventSection(eventID), QString()).isEmpty();
+    return !ReadINI(Globals::ScheduleFile, ScheduleKeys::EventList, EventSection(eventID), QString()).isEmpty();
 }
 
 void KeepUnrecordedRun(qint16 eventID, const DateTime& lastRun)

@@ -8,6 +8,7 @@
 // FillListWithEvents(list, true) and patched in place between rebuilds (a run, a deletion).
 
 #include "DateTime.h"
+#include "ScheduleSchema.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -141,6 +142,3 @@ void MakeEntryInert(EventType& entry);
 // of the event has been written.
 void KeepUnrecordedRun(qint16 eventID, const DateTime& lastRun);
 void ForgetUnrecordedRun(qint16 eventID);
-
-// The section name of event n: "Event12".
-QString EventSection(int eventID);

@@ -1,6 +1,7 @@
 #include "Tick.h"
 
 #include "Clock.h"
+#include "DateTime.h"
 #include "Launch.h"
 
 #include <QDateTime>
@@ -54,13 +55,13 @@ bool IsEventDue(const EventType& entry, const DateTime& currentMinute, const Dat
         return false;
     }
     const QString& frequency = entry.Frequency;
-    if (frequency == QLatin1String("DAILY")) {
+    if (frequency == Frequencies::Daily) {
         return true;
     }
-    if (frequency == QLatin1String("WEEKLY")) {
+    if (frequency == Frequencies::Weekly) {
         return now.dayOfWeek() == entry.StartDate.dayOfWeek();
     }
-    if (frequency == QLatin1String("MONTHLY")) {
+    if (frequency == Frequencies::Monthly) {
         const QDate today = now.date();
         const int startDay = entry.StartDate.day();
         // The real length of this month: an event on the 29th to 31st runs on the last day of a shorter
@@ -68,7 +69,7 @@ bool IsEventDue(const EventType& entry, const DateTime& currentMinute, const Dat
         const int monthLength = MonthLength(today.year(), today.month());
         return today.day() == startDay || (today.day() == monthLength && startDay > monthLength);
     }
-    if (frequency == QLatin1String("ONETIME")) {
+    if (frequency == Frequencies::OneTime) {
         return now.date() == entry.StartDate.date();
     }
     return false;

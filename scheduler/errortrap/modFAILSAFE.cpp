@@ -1,5 +1,6 @@
 #include "modFAILSAFE.h"
 
+#include "Clock.h"
 #include "ErrorSound.h"
 #include "PrintModule.h"
 #include "Profile.h"
@@ -113,7 +114,6 @@ struct State
     qint64 pushCost = 0;
     qint64 popCost = 0;
 
-    std::function<QDateTime()> clock;
     std::function<void()> endProgram;
     std::function<void(QWidget*, const QString&)> printer;
 };
@@ -166,14 +166,9 @@ QString programFolder()
     return folder;
 }
 
-QDateTime now()
-{
-    return st().clock ? st().clock() : QDateTime::currentDateTime();
-}
-
 QString bannerStamp()
 {
-    const QDateTime when = now();
+    const QDateTime when = ClockNow();
     return when.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ') + when.toString(QStringLiteral("HH:mm:ss"));
 }
 
@@ -956,11 +951,6 @@ void reset()
 {
     statePointer() = std::make_unique<State>();
     installFailsafe();
-}
-
-void setClock(std::function<QDateTime()> clock)
-{
-    st().clock = std::move(clock);
 }
 
 void setEndProgram(std::function<void()> endProgram)

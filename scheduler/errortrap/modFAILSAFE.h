@@ -88,8 +88,6 @@ void printReport(QWidget* owner, const QString& text);
 
 // Tests only: forget every state of the trap (as at program start) and install it afresh.
 void reset();
-// Tests only: where the banners take their date and time from (the wall clock when empty).
-void setClock(std::function<QDateTime()> clock);
 // Tests only: what End Program does once the log is written (the process ends at once when empty).
 void setEndProgram(std::function<void()> endProgram);
 // Tests only: what Print does (PrintString when empty).

@@ -2,6 +2,7 @@
 
 #include "CatchUp.h"
 #include "Clock.h"
+#include "DateTime.h"
 #include "NextStart.h"
 #include "Schedule.h"
 #include "frmRunHistory.h"

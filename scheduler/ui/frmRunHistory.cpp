@@ -24,7 +24,7 @@ QString shownTime(const QString& iso)
 QString eventText(const RunLine& line)
 {
     const QString description =
-        GetPrivateProfileString(QStringLiteral("EventList"), line.section, QString(), Globals::ScheduleFile);
+        GetPrivateProfileString(ScheduleKeys::EventList, line.section, QString(), Globals::ScheduleFile);
     return description.isEmpty() ? line.program + QLatin1Char(' ') + line.arguments : description;
 }
 

@@ -165,26 +165,28 @@ void frmScheduleEvent::Init(int EventID)
 {
     traced(Module, QStringLiteral("SUB INIT"), QStringLiteral("(ThisEventIndex=%1)").arg(EventID), [&] {
         ThisEventIndex = static_cast<short>(EventID);
-        const QString& file = Globals::ScheduleFile;
-        const QString section = EventSection(ThisEventIndex);
-
         MissionPath = SchedulerFolder();
         FillAllMissionList(MissionPath);
 
-        const QString lastRun = ReadINI(file, section, QStringLiteral("LastRun"), QString());
-        setWindowTitle(lastRun.isEmpty() ? QStringLiteral("Schedule Event")
-                                         : QStringLiteral("Schedule Event - Last Run: ") + lastRun);
+        EventRecord defaults;
+        defaults.Program = DefaultEngineProgram();
+        defaults.Close = defaults.Minimized = defaults.Hangup = defaults.Override = QStringLiteral("0");
+        const EventRecord stored =
+            LoadEventRecord(Globals::ScheduleFile, ThisEventIndex, EventKeys::Options,
+                            LoadEventRecord(Globals::ScheduleFile, ThisEventIndex, EventKeys::Run, defaults));
 
-        ProgramText->setText(ReadINI(file, section, QStringLiteral("Program"), DefaultEngineProgram()));
-        CommandLineText->setText(ReadINI(file, section, QStringLiteral("CommandLine"), QString()));
+        setWindowTitle(stored.LastRun.isEmpty() ? QStringLiteral("Schedule Event")
+                                                : QStringLiteral("Schedule Event - Last Run: ") + stored.LastRun);
+
+        ProgramText->setText(stored.Program);
+        CommandLineText->setText(stored.CommandLine);
 
         // The run list is filled as stored; the stored START(...) clause stays until the first ">>" or "<<".
-        const QString missionList = ReadINI(file, section, QStringLiteral("MissionList"), QString());
-        if (!missionList.isEmpty()) {
+        if (!stored.MissionList.isEmpty()) {
             const QString delimiter = QStringLiteral(",");
             int start = -1;
             for (;;) {
-                const QString mission = ParseItem(missionList, start, delimiter, QString());
+                const QString mission = ParseItem(stored.MissionList, start, delimiter, QString());
                 if (mission == delimiter) {
                     break;
                 }
@@ -193,13 +195,13 @@ void frmScheduleEvent::Init(int EventID)
         }
 
         // Each box whose state changes runs its handler, so a stored line that lacks a set flag gains it.
-        CloseCheck->setCheckState(storedCheckState(ReadINI(file, section, QStringLiteral("Close"), "0")));
-        MinimizedCheck->setCheckState(storedCheckState(ReadINI(file, section, QStringLiteral("Minimized"), "0")));
-        HangupCheck->setCheckState(storedCheckState(ReadINI(file, section, QStringLiteral("Hangup"), "0")));
-        OverrideCheck->setCheckState(storedCheckState(ReadINI(file, section, QStringLiteral("Override"), "0")));
+        CloseCheck->setCheckState(storedCheckState(stored.Close));
+        MinimizedCheck->setCheckState(storedCheckState(stored.Minimized));
+        HangupCheck->setCheckState(storedCheckState(stored.Hangup));
+        OverrideCheck->setCheckState(storedCheckState(stored.Override));
 
-        RetryTimesText->setText(ReadINI(file, section, QStringLiteral("RetryTimes"), QString()));
-        RetryWaitText->setText(ReadINI(file, section, QStringLiteral("RetryWait"), QString()));
+        RetryTimesText->setText(stored.RetryTimes);
+        RetryWaitText->setText(stored.RetryWait);
 
         // Once more in any case: settles the retry clause and the retry controls' enabled state.
         OverrideCheck_Click();
@@ -246,31 +248,30 @@ bool frmScheduleEvent::SaveEventData()
 {
     return traced(Module, QStringLiteral("FUNCTION SAVEEVENTDATA"), NoArgs, [&] {
         const QString& file = Globals::ScheduleFile;
-        const QString section = EventSection(ThisEventIndex);
-        const QString program = ProgramText->text();
-        const QString commandLine = CommandLineText->text();
-
-        // Every write counts: one the file refused means the event is not saved.
-        bool saved = true;
-        // The description is built before LastRun is reset, from what the file holds now.
-        saved &= WriteINI(file, QStringLiteral("EventList"), section, NameEvent(program, commandLine, ThisEventIndex));
-        saved &= WriteINI(file, section, QStringLiteral("Program"), program);
-        saved &= WriteINI(file, section, QStringLiteral("CommandLine"), commandLine);
-        saved &= WriteINI(file, section, QStringLiteral("LastRun"), QStringLiteral("0"));
-        saved &= WriteINI(file, QStringLiteral("Globals"), QStringLiteral("MissionPathDefault"), MissionPath);
-
+        EventRecord record;
+        record.Program = ProgramText->text();
+        record.CommandLine = CommandLineText->text();
+        record.LastRun = QStringLiteral("0");
         QStringList missions;
         for (int i = 0; i < RunMissionList->count(); ++i) {
             missions.append(RunMissionList->item(i)->text());
         }
-        saved &= WriteINI(file, section, QStringLiteral("MissionList"), missions.join(u','));
+        record.MissionList = missions.join(u',');
+        record.Close = storedCheckState(CloseCheck);
+        record.Minimized = storedCheckState(MinimizedCheck);
+        record.Hangup = storedCheckState(HangupCheck);
+        record.Override = storedCheckState(OverrideCheck);
+        record.RetryTimes = RetryTimesText->text();
+        record.RetryWait = RetryWaitText->text();
 
-        saved &= WriteINI(file, section, QStringLiteral("Close"), storedCheckState(CloseCheck));
-        saved &= WriteINI(file, section, QStringLiteral("Minimized"), storedCheckState(MinimizedCheck));
-        saved &= WriteINI(file, section, QStringLiteral("Hangup"), storedCheckState(HangupCheck));
-        saved &= WriteINI(file, section, QStringLiteral("Override"), storedCheckState(OverrideCheck));
-        saved &= WriteINI(file, section, QStringLiteral("RetryTimes"), RetryTimesText->text());
-        saved &= WriteINI(file, section, QStringLiteral("RetryWait"), RetryWaitText->text());
+        // Every write counts: one the file refused means the event is not saved.
+        bool saved = true;
+        // The description is built before LastRun is reset, from what the file holds now.
+        saved &= WriteINI(file, ScheduleKeys::EventList, EventSection(ThisEventIndex),
+                          NameEvent(record.Program, record.CommandLine, ThisEventIndex));
+        saved &= SaveEventRecord(file, ThisEventIndex, EventKeys::Run, record);
+        saved &= WriteINI(file, ScheduleKeys::Globals, ScheduleKeys::MissionPathDefault, MissionPath);
+        saved &= SaveEventRecord(file, ThisEventIndex, EventKeys::Options, record);
         return saved;
     });
 }
@@ -473,8 +474,8 @@ void frmScheduleEvent::FinishedButton_Click()
         }
         // What counts is what the time dialog stored, not anything held here.
         const QString section = EventSection(ThisEventIndex);
-        const QString startTime = ReadINI(Globals::ScheduleFile, section, QStringLiteral("StartTime"), "0");
-        const QString startDate = ReadINI(Globals::ScheduleFile, section, QStringLiteral("StartDate"), "0");
+        const QString startTime = ReadINI(Globals::ScheduleFile, section, ScheduleKeys::StartTime, "0");
+        const QString startDate = ReadINI(Globals::ScheduleFile, section, ScheduleKeys::StartDate, "0");
         if (!IsDate(startTime) || !IsDate(startDate)) {
             msgBox(QStringLiteral("The Scheduled times for this event are not valid or have not been selected. "
                                   "Please schedule a valid time to run this event."),

@@ -1,13 +1,11 @@
 #include "frmScheduleTime.h"
 
-#include "Clock.h"
 #include "DateTime.h"
 #include "EditorLayout.h"
-#include "Profile.h"
 #include "Prompter.h"
 #include "Schedule.h"
+#include "StringUtil.h"
 #include "Traced.h"
-#include "TrimBlanks.h"
 #include "Twips.h"
 
 #include <QGroupBox>
@@ -85,25 +83,25 @@ void frmScheduleTime::Init(int EventID)
 void frmScheduleTime::ReadFormData()
 {
     traced(Module, QStringLiteral("SUB READFORMDATA"), NoArgs, [&] {
-        const QString& file = Globals::ScheduleFile;
-        const QString section = EventSection(ThisEventIndex);
+        const DateTime now = Now();
+        EventRecord defaults;
+        defaults.StartTime = HourMinuteAmPm(now);
+        defaults.StartDate = GeneralDate(now);
+        const EventRecord stored = LoadEventRecord(Globals::ScheduleFile, ThisEventIndex, EventKeys::Time, defaults);
 
         // Exact comparison: "weekly" is not a frequency and opens as Daily.
-        const QString frequency = ReadINI(file, section, QStringLiteral("Frequency"), QString());
-        if (frequency == QLatin1String("WEEKLY")) {
+        if (stored.Frequency == Frequencies::Weekly) {
             WeeklyRadio->setChecked(true);
-        } else if (frequency == QLatin1String("MONTHLY")) {
+        } else if (stored.Frequency == Frequencies::Monthly) {
             MonthlyRadio->setChecked(true);
-        } else if (frequency == QLatin1String("ONETIME")) {
+        } else if (stored.Frequency == Frequencies::OneTime) {
             OneTimeRadio->setChecked(true);
         } else {
             DailyRadio->setChecked(true);
         }
 
-        const DateTime now = Now();
-        TimeText->setText(ReadINI(file, section, QStringLiteral("StartTime"), HourMinuteAmPm(now)));
-
-        const DateTime startDate = CDate(ReadINI(file, section, QStringLiteral("StartDate"), GeneralDate(now)));
+        TimeText->setText(stored.StartTime);
+        const DateTime startDate = CDate(stored.StartDate);
         MonthText->setText(QString::number(startDate.month()));
         DayText->setText(QString::number(startDate.day()));
         YearText->setText(QString::number(startDate.year()));
@@ -158,22 +156,19 @@ bool frmScheduleTime::ValidateForm()
 void frmScheduleTime::SaveFormData()
 {
     traced(Module, QStringLiteral("SUB SAVEFORMDATA"), NoArgs, [&] {
-        const QString& file = Globals::ScheduleFile;
-        const QString section = EventSection(ThisEventIndex);
-        QString frequency;
+        EventRecord record;
         if (DailyRadio->isChecked()) {
-            frequency = QStringLiteral("DAILY");
+            record.Frequency = Frequencies::Daily;
         } else if (WeeklyRadio->isChecked()) {
-            frequency = QStringLiteral("WEEKLY");
+            record.Frequency = Frequencies::Weekly;
         } else if (MonthlyRadio->isChecked()) {
-            frequency = QStringLiteral("MONTHLY");
+            record.Frequency = Frequencies::Monthly;
         } else if (OneTimeRadio->isChecked()) {
-            frequency = QStringLiteral("ONETIME");
+            record.Frequency = Frequencies::OneTime;
         }
-        WriteINI(file, section, QStringLiteral("Frequency"), frequency);
-        WriteINI(file, section, QStringLiteral("StartTime"), TimeText->text());
-        WriteINI(file, section, QStringLiteral("StartDate"),
-                 MonthText->text() + u'/' + DayText->text() + u'/' + YearText->text());
+        record.StartTime = TimeText->text();
+        record.StartDate = MonthText->text() + u'/' + DayText->text() + u'/' + YearText->text();
+        SaveEventRecord(Globals::ScheduleFile, ThisEventIndex, EventKeys::Time, record);
     });
 }
 

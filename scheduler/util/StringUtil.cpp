@@ -27,25 +27,25 @@ QString mid(const QString& text, int from, int length = -1)
     return text.mid(from - 1, length);
 }
 
-QString leftTrimmed(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' ')) {
-        ++i;
-    }
-    return text.mid(i);
-}
-
-QString bothTrimmed(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == QLatin1Char(' ')) {
-        --end;
-    }
-    return leftTrimmed(text.left(end));
-}
-
 } // namespace
+
+QString trimLeadingBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first) == u' ') {
+        ++first;
+    }
+    return text.mid(first);
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype last = text.size();
+    while (last > 0 && text.at(last - 1) == u' ') {
+        --last;
+    }
+    return trimLeadingBlanks(text.left(last));
+}
 
 QString ReplaceString(const QString& InputString, const QString& ReplacePattern, const QString& Replacement,
                       bool CaseSensitive)
@@ -111,15 +111,15 @@ QString ParseItem(const QString& ParseString, int& Start, const QString& Delimit
                               }
                           }
                           if (p > 0) {
-                              item = leftTrimmed(mid(ParseString, Start, p - Start));
+                              item = trimLeadingBlanks(mid(ParseString, Start, p - Start));
                               Start = p + static_cast<int>(Delimiter.size());
                           } else {
-                              item = Start == 1 ? Delimiter : leftTrimmed(mid(ParseString, Start));
+                              item = Start == 1 ? Delimiter : trimLeadingBlanks(mid(ParseString, Start));
                               Start = 0;
                           }
                       }
                       if (quoting) {
-                          const QString bare = bothTrimmed(item);
+                          const QString bare = trimBlanks(item);
                           if (bare.startsWith(open) && bare.endsWith(close)) {
                               item = bare.size() <= 2 ? QString() : bare.mid(1, bare.size() - 2);
                           }

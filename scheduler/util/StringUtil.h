@@ -1,6 +1,6 @@
 #pragma once
 
-// Text replacement and delimited-list splitting. Both are traced under "COMMON"; a failure goes to the
+// Blank trimming, text replacement and delimited-list splitting. Both are traced under "COMMON"; a failure goes to the
 // error trap and the result is then the empty text.
 
 #include <QString>
@@ -18,3 +18,9 @@ QString ReplaceString(const QString& InputString, const QString& ReplacePattern,
 // leading blanks. QuoteChars names a quote pair (first character opens, last closes) whose items may hold
 // the delimiter; the empty text means no quoting. Start below -1 is an invalid procedure call (5).
 QString ParseItem(const QString& ParseString, int& Start, const QString& Delimiter, const QString& QuoteChars);
+
+// Blanks (spaces) trimmed from both ends, as the classic Trim does: tabs, line breaks and other white space
+// stay, as they mean something in a command line or a trace entry.
+QString trimBlanks(const QString& text);
+// Blanks trimmed from the start only.
+QString trimLeadingBlanks(const QString& text);

@@ -1,12 +1,17 @@
 #pragma once
 
-// The name of a parameterised gtest case, made from the case's own description (its `name` member):
-// letters and digits are kept, everything else becomes '_'.
+// Table cases of parameterised gtests, named by their own description (a `name` member):
+//  - CaseName, the name generator: letters and digits are kept, everything else becomes '_';
+//  - PrintTo, so that a failure message and the CTest listing show the description rather than the
+//    case's bytes (which hold addresses and would change the test names from one run to the next).
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <concepts>
+#include <ostream>
 #include <string>
+#include <utility>
 
 struct CaseName
 {
@@ -21,3 +26,17 @@ struct CaseName
         return name;
     }
 };
+
+// A table case that carries its own description.
+template <class Case>
+concept NamedCase = std::convertible_to<decltype(std::declval<const Case&>().name), std::string>;
+
+// In the unnamed namespace on purpose: the cases are declared in their test file's unnamed namespace,
+// which is this one, so gtest finds this PrintTo by argument-dependent lookup, and being constrained it is
+// preferred to gtest's own catch-all.
+namespace {
+template <NamedCase Case> void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+} // namespace

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestSupport.h"
 
 #include "CatchUp.h"
@@ -80,11 +81,6 @@ struct SleepCase
     QStringList expected;
 };
 
-void PrintTo(const SleepCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class CatchUpAfterSleep : public CatchUpRuns, public ::testing::WithParamInterface<SleepCase>
 {
 };
@@ -109,7 +105,8 @@ TEST_P(CatchUpAfterSleep, RunsTheOptedInEventsOnceEach)
 INSTANTIATE_TEST_SUITE_P(
     Events, CatchUpAfterSleep,
     ::testing::Values(SleepCase{"without CatchUp nothing runs", {}, {}}, SleepCase{"one opted in", {2}, {"Event2"}},
-                      SleepCase{"all opted in, in table order", {1, 2, 3}, {"Event1", "Event2", "Event3"}}));
+                      SleepCase{"all opted in, in table order", {1, 2, 3}, {"Event1", "Event2", "Event3"}}),
+    CaseName());
 
 TEST_F(CatchUpRuns, SeveralCatchUpsStartSecondsApart)
 {
@@ -151,11 +148,6 @@ struct OffCase
     QStringList expected;
 };
 
-void PrintTo(const OffCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class CatchUpAtStart : public CatchUpRuns, public ::testing::WithParamInterface<OffCase>
 {
 };
@@ -186,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {1},
                               "3/4/2024 10:30:02 AM",
                               at(5, 10, 30, 10),
-                              {"Event1", "Event2"}}));
+                              {"Event1", "Event2"}}),
+    CaseName());
 
 TEST_F(CatchUpRuns, KeyWrittenAndRemovedByTheToggle)
 {

@@ -3,7 +3,7 @@
 // What the core tests share: a trap that records the trace and the failures handed to it, and a fixture
 // with its own schedule file in a temporary folder.
 
-#include "Clock.h"
+#include "FakeClock.h"
 #include "Profile.h"
 #include "RecordingTrap.h"
 #include "Schedule.h"

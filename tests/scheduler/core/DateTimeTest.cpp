@@ -1,6 +1,7 @@
 #include "DateTime.h"
-#include "Clock.h"
+#include "CaseName.h"
 #include "Convert.h"
+#include "FakeClock.h"
 #include "RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@ struct ConversionCase
     std::optional<DateTime> expected; // nullopt: type mismatch
     bool isDate;                      // the strict test
 };
-
-void PrintTo(const ConversionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 // Texts without a year take the year of the clock, fixed here.
 constexpr int ThisYear = 2026;
@@ -85,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"four numbers", "1 2 3 4", bad, false}, ConversionCase{"empty", "", bad, false},
         ConversionCase{"blank", "   ", bad, false}, ConversionCase{"word", "tomorrow", bad, false},
         ConversionCase{"number other than 0", "5", bad, false}, ConversionCase{"negative", "-1/2/1997", bad, false},
-        ConversionCase{"other separator", "1;2;1997", bad, false}));
+        ConversionCase{"other separator", "1;2;1997", bad, false}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     OtherOrders, DateConversion,
@@ -107,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"no day fits: year and month", "30 2", at(1930, 2, 1), true},
                       ConversionCase{"month and four digit year", "6/1997", at(1997, 6, 1), true},
                       ConversionCase{"two numbers that fit nothing", "32 49", bad, false},
-                      ConversionCase{"two numbers with zero", "0 49", bad, false}));
+                      ConversionCase{"two numbers with zero", "0 49", bad, false}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     MonthNames, DateConversion,
@@ -133,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"name glued to number", "June22 1997", bad, false},
                       ConversionCase{"weekday alone", "Sunday", bad, false},
                       ConversionCase{"weekday in the middle", "June Sunday 22 1997", bad, false},
-                      ConversionCase{"four letter abbreviation", "Sept 1, 1997", bad, false}));
+                      ConversionCase{"four letter abbreviation", "Sept 1, 1997", bad, false}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Times, DateConversion,
@@ -176,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"designator before the time", "PM 10:30", bad, false},
                       ConversionCase{"date glued to time", "6/22/199710:30", bad, false},
                       ConversionCase{"date and time joined by a dash", "6/22/1997-10:30", bad, false},
-                      ConversionCase{"trailing text", "10:30 AM later", bad, false}));
+                      ConversionCase{"trailing text", "10:30 AM later", bad, false}),
+    CaseName());
 
 TEST(DateTexts, GeneralDateLeavesOutMidnightAndTheZeroDate)
 {
@@ -293,7 +293,7 @@ TEST(IntegerConversion, RoundsHalfToEvenOnTheDigitsAsWritten)
 
 } // namespace
 
-#include "Clock.h"
+#include "FakeClock.h"
 
 #include <QDateTime>
 

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestSupport.h"
 
 #include "Launch.h"
@@ -22,11 +23,6 @@ struct SplitCase
     QStringList arguments;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class CommandLineSplit : public ::testing::TestWithParam<SplitCase>
 {
 };
@@ -50,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"unclosed quote runs to the end", "\"a b", {"a b"}},
                       SplitCase{"shell characters are ordinary",
                                 "; rm -rf x | $(id) `id` >out &",
-                                {";", "rm", "-rf", "x", "|", "$(id)", "`id`", ">out", "&"}}));
+                                {";", "rm", "-rf", "x", "|", "$(id)", "`id`", ">out", "&"}}),
+    CaseName());
 
 // A program that writes where it ran and each argument it got, one a line, to <itself>.out.
 const QByteArray RecorderScript = "#!/bin/sh\n"
@@ -195,11 +192,6 @@ struct ShellFailureCase
     const char* message;
 };
 
-void PrintTo(const ShellFailureCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class ShellFailure : public Launch, public ::testing::WithParamInterface<ShellFailureCase>
 {
 };
@@ -239,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellFailureCase{"executable text without association", "notes.txt", "just words\n", true, 31,
                                        NoAssociationText},
                       ShellFailureCase{"script whose interpreter is missing", "job2.sh", "#!/nonexistent/interpreter\n",
-                                       true, 2, "File was not found."}));
+                                       true, 2, "File was not found."}),
+    CaseName());
 
 // A document goes to its association whatever its executable bit says: on a vfat or SMB mount, or unpacked
 // from most archives, every file has that bit.

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestSupport.h"
 
 #include "NameEvent.h"
@@ -11,11 +12,6 @@ struct DescriptionCase
     const char* commandLine;
     const char* expected;
 };
-
-void PrintTo(const DescriptionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class Description : public ScheduleFixture, public ::testing::WithParamInterface<DescriptionCase>
 {
@@ -55,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"unknown frequency has no prefix", "Frequency=daily\nStartTime=10:30 AM\n", "X",
                         "10:30 AM run C:\\Tools\\zv.exe X"},
         DescriptionCase{"no keys at all", "", "X", " run C:\\Tools\\zv.exe X"},
-        DescriptionCase{"missing start time", "Frequency=DAILY\n", "X", "Daily at  run C:\\Tools\\zv.exe X"}));
+        DescriptionCase{"missing start time", "Frequency=DAILY\n", "X", "Daily at  run C:\\Tools\\zv.exe X"}),
+    CaseName());
 
 TEST_F(ScheduleFixture, DescriptionEndsAtAKeyThatDoesNotConvert)
 {

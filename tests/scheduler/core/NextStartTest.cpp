@@ -1,4 +1,5 @@
 #include "NextStart.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@ struct NextCase
     DateTime from;
     std::optional<DateTime> next;
 };
-
-void PrintTo(const NextCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 void expectStart(const std::optional<DateTime>& got, const std::optional<DateTime>& expected)
 {
@@ -89,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                  at(2024, 4, 1, 2, 30)},
         NextCase{"start time that comes twice when clocks go back: once",
                  event("DAILY", at(2024, 3, 1), T0230, at(2024, 10, 27, 2, 30, 5)), at(2024, 10, 27, 2, 40),
-                 at(2024, 10, 28, 2, 30)}));
+                 at(2024, 10, 28, 2, 30)}),
+    CaseName());
 
 TEST(NextStartText, LongDateAndTime)
 {
@@ -108,11 +105,6 @@ struct MissedCase
     DateTime before;
     std::optional<DateTime> missed;
 };
-
-void PrintTo(const MissedCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class LatestMissed : public ::testing::TestWithParam<MissedCase>
 {
@@ -137,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MissedCase{"ran in it already", event("DAILY", at(2024, 3, 1), T1030, at(2024, 3, 5, 10, 30, 2)),
                                  at(2024, 3, 5, 10, 30, 2), at(2024, 3, 5, 12, 0), std::nullopt},
                       MissedCase{"nothing due in the gap", event("DAILY", at(2024, 3, 1), T1030), at(2024, 3, 5, 11, 0),
-                                 at(2024, 3, 5, 12, 0), std::nullopt}));
+                                 at(2024, 3, 5, 12, 0), std::nullopt}),
+    CaseName());
 
 } // namespace

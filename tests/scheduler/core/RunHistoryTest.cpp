@@ -1,6 +1,7 @@
 #include "RunHistory.h"
 
-#include "Clock.h"
+#include "DateTime.h"
+#include "FakeClock.h"
 
 #include <gtest/gtest.h>
 

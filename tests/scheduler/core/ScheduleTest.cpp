@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestSupport.h"
 
 #include "RuntimeError.h"
@@ -158,11 +159,6 @@ struct BadInputCase
     QList<int> listed; // items kept
 };
 
-void PrintTo(const BadInputCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class BadInput : public ScheduleFixture, public ::testing::WithParamInterface<BadInputCase>
 {
 };
@@ -224,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "[Event3]\nProgram=/bin/three\nStartTime=10:00 AM\nStartDate=1/1/2000\n"
                                    "[Event4]\nStartTime=10:00 AM\nStartDate=2/30/2000\n",
                                    13,
-                                   {1, 2, 3, 4}}));
+                                   {1, 2, 3, 4}}),
+    CaseName());
 
 // A list that may hold additions back (the main window's does) gets them framed by beginAdding and
 // endAdding, and the frame is closed before a failure reaches the trap, so the report window shows the

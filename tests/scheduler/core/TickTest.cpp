@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestSupport.h"
 
 #include "ScriptedPrompter.h"
@@ -21,11 +22,6 @@ struct DueCase
     const char* now;
     bool due;
 };
-
-void PrintTo(const DueCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class DueTest : public ::testing::TestWithParam<DueCase>
 {
@@ -101,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"empty frequency", "", "10:30 AM", "6/22/1997", "0", "6/22/1997 10:30:00 AM", false},
         DueCase{"lower-case frequency", "daily", "10:30 AM", "6/22/1997", "0", "6/22/1997 10:30:00 AM", false},
         DueCase{"start time with a date part", "DAILY", "6/22/1997 10:30 AM", "6/22/1997", "0", "6/22/1997 10:30:00 AM",
-                false}));
+                false}),
+    CaseName());
 
 TEST(CurrentMinuteOfATick, DropsTheSecondsAndTheDate)
 {
@@ -163,11 +160,6 @@ struct ClockChangeCase
     const char* startTime;
     QStringList launches; // local hh:mm of every start that day
 };
-
-void PrintTo(const ClockChangeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ClockChange : public ScheduleFixture, public ::testing::WithParamInterface<ClockChangeCase>
 {
@@ -243,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClockChangeCase{"New York, back, first repeated minute", NewYork, NewYorkBack, "1:00 AM", {"1:00"}},
         ClockChangeCase{"Berlin, forward, time in the skipped hour", Berlin, QDate(2024, 3, 31), "2:30 AM", {"3:00"}},
         ClockChangeCase{"Berlin, back, time that comes twice", Berlin, QDate(2024, 10, 27), "2:30 AM", {"2:30"}},
-        ClockChangeCase{"Berlin, an ordinary day", Berlin, QDate(2024, 6, 12), "2:30 AM", {"2:30"}}));
+        ClockChangeCase{"Berlin, an ordinary day", Berlin, QDate(2024, 6, 12), "2:30 AM", {"2:30"}}), CaseName());
 // clang-format on
 
 } // namespace

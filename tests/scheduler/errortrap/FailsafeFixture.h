@@ -5,6 +5,7 @@
 // log that cannot be written in its place goes), a fixed clock for the banners, a recorded End Program and
 // the scripted prompter.
 
+#include "FakeClock.h"
 #include "Profile.h"
 #include "ScriptedPrompter.h"
 #include "Traced.h"
@@ -39,7 +40,6 @@ protected:
         qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
         clearProfileCache();
         failsafe::reset();
-        failsafe::setClock([] { return QDateTime(QDate(2026, 12, 16), QTime(2, 45, 19)); });
         failsafe::setEndProgram([this] { ++endProgramCalls; });
     }
 
@@ -101,6 +101,8 @@ protected:
         return text.split(QStringLiteral("\r\n"));
     }
 
+    // The banners' date and time.
+    FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(2, 45, 19))};
     QTemporaryDir windows;
     QTemporaryDir runtime;
     QTemporaryDir state;

@@ -1,6 +1,7 @@
 // Where the error log goes: its configured place when that can be written, otherwise the same file name in
 // the user's state folder under the program's name, and the report window names the file actually used.
 
+#include "CaseName.h"
 #include "FailsafeFixture.h"
 
 #include <QCoreApplication>
@@ -183,11 +184,6 @@ struct StateFolderCase
     const char* expectedUnderHome; // the state folder expected under HOME, or nullptr for "<state>"
 };
 
-void PrintTo(const StateFolderCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class StateFolder : public LogLocation, public ::testing::WithParamInterface<StateFolderCase>
 {
 };
@@ -225,6 +221,6 @@ INSTANTIATE_TEST_SUITE_P(Log, StateFolder,
                                            StateFolderCase{"unset_means_local_state", nullptr, ".local/state"},
                                            StateFolderCase{"relative_path_is_ignored", "relative/state",
                                                            ".local/state"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 } // namespace

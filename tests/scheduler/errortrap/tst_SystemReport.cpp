@@ -1,6 +1,7 @@
 // The system information report (its lines from a set of facts, and the facts of this machine) and the
 // error sound.
 
+#include "CaseName.h"
 #include "FailsafeFixture.h"
 
 #include "ErrorSound.h"
@@ -33,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PadLabelCase{"exactly_22", "ABCDEFGHIJKLMNOPQRSTUV", "   ABCDEFGHIJKLMNOPQRSTUV"},
                       PadLabelCase{"longer_is_cut", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "   ABCDEFGHIJKLMNOPQRSTUV"},
                       PadLabelCase{"own_leading_blanks_kept", "   Free Space", "      Free Space........."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct DateCase
 {
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DateCase{"morning", QDateTime(QDate(1997, 6, 22), QTime(10, 30, 5)), "6/22/1997 10:30:05 AM"},
                       DateCase{"afternoon", QDateTime(QDate(2026, 12, 16), QTime(14, 5, 0)), "12/16/2026 2:05:00 PM"},
                       DateCase{"midnight_is_the_date_alone", QDateTime(QDate(1997, 6, 21), QTime(0, 0)), "6/21/1997"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 namespace {
 
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "   Schedule file.........<unknown>  Log file: /var/log/zv/ZVERROR.LOG"},
                       FilesLineCase{"blanks_kept", "/home/a b/zvcron.ini", "/home/a b/ZVERROR.LOG",
                                     "   Schedule file........./home/a b/zvcron.ini  Log file: /home/a b/ZVERROR.LOG"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The report names the schedule file the main window fixed and the log the trap writes to.
 TEST_F(SystemReportTest, TheFilesInUseAreGathered)
@@ -322,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{"bare_name_found_in_windows_folder_any_case", "chord.wav,Critical Stop", true,
                                 ErrorSoundAction::Play},
                       SoundCase{"existing_file_without_player_beeps", "%1/Chord.WAV", false, ErrorSoundAction::Beep}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(FailsafeTest, ErrorSoundStartsThePlayerWithTheFileAsOneArgument)
 {

@@ -1,6 +1,7 @@
 // The trace monitor feed against a small monitor of our own: a local server in a thread of its own
 // (the program talks to it synchronously), speaking the line protocol of TraceMonitor.h.
 
+#include "CaseName.h"
 #include "FailsafeFixture.h"
 
 #include "RuntimeError.h"
@@ -185,7 +186,7 @@ TEST_P(TraceMonitorZeroAnswer, EndsTheFeedForTheRun)
 
 INSTANTIATE_TEST_SUITE_P(Feed, TraceMonitorZeroAnswer,
                          ::testing::Values(ZeroAnswerCase{"start_line", 1, 1}, ZeroAnswerCase{"second_push", 3, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(TraceMonitorFeed, ErrorLineNamesNumberModuleProcedureAndLine)
 {

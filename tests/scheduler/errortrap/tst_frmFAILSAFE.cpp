@@ -1,5 +1,6 @@
 // The report window, shown modally by fsERROR and answered from a timer, as a user would.
 
+#include "CaseName.h"
 #include "FailsafeFixture.h"
 
 #include "PrintModule.h"
@@ -182,7 +183,7 @@ TEST_P(ReportWindowKeys, ActAsContinue)
 
 INSTANTIATE_TEST_SUITE_P(Keys, ReportWindowKeys,
                          ::testing::Values(KeyCase{"enter", Qt::Key_Return}, KeyCase{"escape", Qt::Key_Escape}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ReportWindow, CloseBoxIsRefusedWhileTheWindowIsUp)
 {
@@ -395,8 +396,7 @@ TEST_P(ReportWindowPrint, PrintsTheReportOrStaysUpWhenCancelled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Print, ReportWindowPrint,
-                         ::testing::Values(PrintCase{"to_pdf", false}, PrintCase{"cancelled", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(PrintCase{"to_pdf", false}, PrintCase{"cancelled", true}), CaseName());
 
 // A failure reported from inside a wait (where no second wait may start) does not open a second window on
 // top of the first: it goes to the log at once, and the first window stays up.
@@ -524,11 +524,6 @@ struct ThemeCase
     bool dark;
 };
 
-void PrintTo(const ThemeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class ReportWindowTheme : public FailsafeTest, public ::testing::WithParamInterface<ThemeCase>
 {
 protected:
@@ -585,7 +580,6 @@ TEST_P(ReportWindowTheme, EveryTextIsReadable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ReportWindowTheme,
-                         ::testing::Values(ThemeCase{"light", false}, ThemeCase{"dark", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(ThemeCase{"light", false}, ThemeCase{"dark", true}), CaseName());
 
 } // namespace

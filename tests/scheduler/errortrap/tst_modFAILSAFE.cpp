@@ -1,6 +1,7 @@
 // The trace stack, the error entry and its log record, run silently (SilentRun=1) so that no window is
 // shown; the window itself is tested in tst_frmFAILSAFE.cpp.
 
+#include "CaseName.h"
 #include "FailsafeFixture.h"
 
 #include "RuntimeError.h"
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, LeadingNumberTest,
                                            LeadingNumberCase{"word", "yes", false},
                                            LeadingNumberCase{"minus_one", "-1", false},
                                            LeadingNumberCase{"text_before_digits", "on 1", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 using FailsafeSettings = FailsafeTest;
 
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"twelve_digits", 123456789012, NumberForm::Grouped, "123,456,789,012"},
                       NumberCase{"thirteen_digits_three_separators_only", 1234567890123, NumberForm::Grouped,
                                  "1234,567,890,123"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(FailsafeTest, SeparatorsComeFromWinIniAndAreReadOnce)
 {
@@ -281,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         CategoryCase{"top_of_range", 32767, "Custom Control or user defined"}, CategoryCase{"zero", 0, "Miscellaneous"},
         CategoryCase{"negative", -1, "Miscellaneous"}, CategoryCase{"two", 2, "Miscellaneous"},
         CategoryCase{"gap", 100, "Miscellaneous"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 using FailsafeLog = FailsafeTest;
 
@@ -491,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
         InternalErrorCase{"not_initialized", 32767,
                           "The error handler was not initialized before a call to 'fsPOP()' was made."},
         InternalErrorCase{"other", 13, "Type mismatch : 0 : 13"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // End Program ends the process at once, once the log record is written.
 TEST_F(FailsafeLog, EndRequestedEndsTheProcessAfterTheLog)

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
-#include "Clock.h"
 #include "Engine.h"
+#include "FakeClock.h"
 #include "PickPathForm.h"
 #include "frmScheduleEvent.h"
 #include "frmScheduleTime.h"

@@ -1,6 +1,7 @@
 // New Event, Modify Event and the double click on the list: the real event editor opens modally and is
 // answered from the test; the window reloads from the schedule file afterwards.
 
+#include "CaseName.h"
 #include "GridFixture.h"
 
 #include "Profile.h"
@@ -275,11 +276,6 @@ struct FailedNewCase
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FailedNewCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class FailedNew : public GridCommands, public ::testing::WithParamInterface<FailedNewCase>
 {
 };
@@ -300,8 +296,6 @@ TEST_P(FailedNew, OpensNoEditorAndTheTimerRunsAgain)
 INSTANTIATE_TEST_SUITE_P(Command, FailedNew,
                          ::testing::Values(FailedNewCase{"no_number", "many", {13, 13}},
                                            FailedNewCase{"past_the_last_number", "32767", {6}}),
-                         [](const ::testing::TestParamInfo<FailedNewCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "frmScheduleGrid.h"
 
-#include "Clock.h"
+#include "FakeClock.h"
 #include "Profile.h"
 #include "RecordingTrap.h"
 #include "Schedule.h"

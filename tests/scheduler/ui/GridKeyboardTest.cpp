@@ -1,6 +1,7 @@
 // The main window worked from the keyboard, with the real message box: Alt+D twice, and the closing
 // question sent away with Esc or its close box.
 
+#include "CaseName.h"
 #include "EditorTestSupport.h"
 #include "GridFixture.h"
 #include "MessageBoxPrompter.h"
@@ -40,11 +41,6 @@ struct RealCloseCase
     bool minimises;
 };
 
-void PrintTo(const RealCloseCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class RealCloseQuestion : public GridTest, public ::testing::WithParamInterface<RealCloseCase>
 {
 };
@@ -82,8 +78,6 @@ INSTANTIATE_TEST_SUITE_P(Window, RealCloseQuestion,
                                            RealCloseCase{"close_box_keeps_running", BoxAnswer::CloseBox, false, false},
                                            RealCloseCase{"yes_minimises", BoxAnswer::Yes, false, true},
                                            RealCloseCase{"no_ends", BoxAnswer::No, true, false}),
-                         [](const ::testing::TestParamInfo<RealCloseCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 } // namespace

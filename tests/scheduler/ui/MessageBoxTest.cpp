@@ -2,6 +2,7 @@
 // The tests that script the answers see the texts exactly as the program gives them; these tests look at the
 // real box.
 
+#include "CaseName.h"
 #include "EditorTestSupport.h"
 
 #include "MessageBoxPrompter.h"
@@ -50,11 +51,6 @@ struct LineBreakCase
     QString shown;
 };
 
-void PrintTo(const LineBreakCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class LineBreaks : public MessageBox, public ::testing::WithParamInterface<LineBreakCase>
 {
 };
@@ -84,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A path is no markup: shown as it stands.
                       LineBreakCase{"angle_brackets", QStringLiteral("<b>/tmp/x</b>"),
                                     QStringLiteral("<b>/tmp/x</b>")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The event editor's "file not found" notice, on the screen: the program's path, an empty line, the advice.
 TEST_F(MessageBox, TheEditorsFileNotFoundNoticeShowsItsLines)
@@ -112,11 +108,6 @@ struct KeyCase
     MsgAnswer answer;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class BoxKeys : public MessageBox, public ::testing::WithParamInterface<KeyCase>
 {
 };
@@ -137,6 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ok_escape", MsgButtons::Ok, BoxAnswer::Escape, MsgAnswer::Ok},
                       KeyCase{"ok_cancel_escape", MsgButtons::OkCancel, BoxAnswer::Escape, MsgAnswer::Cancel},
                       KeyCase{"yes_no_cancel_escape", MsgButtons::YesNoCancel, BoxAnswer::Escape, MsgAnswer::Cancel}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace

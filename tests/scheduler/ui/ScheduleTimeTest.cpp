@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "Clock.h"
+#include "FakeClock.h"
 #include "frmScheduleTime.h"
 
 #include <QLineEdit>

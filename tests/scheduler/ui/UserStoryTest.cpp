@@ -3,7 +3,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "Clock.h"
+#include "FakeClock.h"
 #include "PickPathForm.h"
 #include "frmScheduleEvent.h"
 #include "frmScheduleGrid.h"

@@ -1,6 +1,7 @@
 // The main window offscreen: start-up, the command line switch, Delete, the resize rules, the close question
 // and the tick's caption clock. Every test works on a schedule file in its own temporary folder.
 
+#include "CaseName.h"
 #include "GridFixture.h"
 
 #include "EventListBox.h"
@@ -143,11 +144,6 @@ struct DesignModeCase
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const DesignModeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class DesignModeTest : public GridTest, public ::testing::WithParamInterface<DesignModeCase>
 {
 };
@@ -165,9 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Switch, DesignModeTest,
                                            DesignModeCase{"lower_case", "designmode", false},
                                            DesignModeCase{"mixed_case", "/DesignMode", false},
                                            DesignModeCase{"no_command_line", "", false}),
-                         [](const ::testing::TestParamInfo<DesignModeCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 struct DeleteCase
 {
@@ -179,11 +173,6 @@ struct DeleteCase
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const DeleteCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class DeleteTest : public GridTest, public ::testing::WithParamInterface<DeleteCase>
 {
 };
@@ -239,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Command, DeleteTest,
                                            DeleteCase{"second_of_two_with_a_gap", {3, 7}, 1, {3}, 7},
                                            DeleteCase{"first_of_two", {3, 7}, 0, {7}, 3},
                                            DeleteCase{"nothing_selected", {3, 7}, -1, {3, 7}, std::nullopt}),
-                         [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct ResizeCase
 {
@@ -249,11 +238,6 @@ struct ResizeCase
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const ResizeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class ResizeTest : public GridTest, public ::testing::WithParamInterface<ResizeCase>
 {
 };
@@ -302,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Window, ResizeTest,
                                            ResizeCase{"too_narrow", 4500, 3600, 6000, 3600},
                                            ResizeCase{"exactly_the_minimum", 6000, 2460, 6000, 2460},
                                            ResizeCase{"larger_than_designed", 9000, 4500, 9000, 4500}),
-                         [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // A resize pass lays the controls out again unless the window is minimised. The platform ignores size
 // changes of a minimised window, so the pass is sent directly after a control has been moved away.
@@ -340,11 +324,6 @@ struct CloseCase
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const CloseCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class CloseTest : public GridTest, public ::testing::WithParamInterface<CloseCase>
 {
 };
@@ -397,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Window, CloseTest,
                                            CloseCase{"dismissed_keeps_running", true, MsgAnswer::Cancel, false},
                                            CloseCase{"no_ends", true, MsgAnswer::No, true},
                                            CloseCase{"empty_list_ends_without_asking", false, std::nullopt, true}),
-                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(GridTest, TickRefreshesTheCaptionAndLeavesTheTimerRunning)
 {

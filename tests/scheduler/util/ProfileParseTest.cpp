@@ -1,6 +1,7 @@
 // The parser and the edits on bytes alone, without any file.
 
 #include "ProfileParse.h"
+#include "CaseName.h"
 #include "ProfileEdit.h"
 #include "ProfileRecentNames.h"
 
@@ -34,11 +35,6 @@ struct LookUpCase
     const char* key;
     std::optional<QByteArray> expected; // nothing: not found
 };
-
-void PrintTo(const LookUpCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ParseLookUp : public ::testing::TestWithParam<LookUpCase>
 {
@@ -86,7 +82,7 @@ const LookUpCase lookUpCases[] = {
     {"a line break in a name asked for is a blank", "[Two Words]\nSome Key=1\n", "Two\rWords", "Some\nKey", "1"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseLookUp, ::testing::ValuesIn(lookUpCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ParseLookUp, ::testing::ValuesIn(lookUpCases), CaseName());
 
 // Names are compared several bytes at a time; every length, and a difference at every place, is still seen.
 struct NameCase
@@ -180,11 +176,6 @@ struct EditCase
     std::optional<QByteArray> after; // nothing: no change
 };
 
-void PrintTo(const EditCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class ParseEdit : public ::testing::TestWithParam<EditCase>
 {
 };
@@ -265,7 +256,7 @@ const EditCase editCases[] = {
     {"removing a missing section: no change", "[A]\nx=1\n", "Q", std::nullopt, std::nullopt, std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseEdit, ::testing::ValuesIn(editCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ParseEdit, ::testing::ValuesIn(editCases), CaseName());
 
 // Names that the file spells differently from the caller (a line break becomes a blank) or that start with
 // a byte-order mark: a second write finds what the first one wrote, and both read back by the same names.

@@ -1,4 +1,5 @@
 #include "Profile.h"
+#include "CaseName.h"
 #include "ProfileFile.h"
 #include "ProfileFiles.h"
 #include "ProfileParse.h"
@@ -36,11 +37,6 @@ struct ReadCase
     const char* defaultValue;
     QString expected;
 };
-
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ProfileRead : public ProfileFixture, public ::testing::WithParamInterface<ReadCase>
 {
@@ -90,7 +86,7 @@ const ReadCase readCases[] = {
      QStringLiteral("Été")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::ValuesIn(readCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::ValuesIn(readCases), CaseName());
 
 // ---------------------------------------------------------------------------------------------------------
 // Writes: the exact bytes of the file afterwards
@@ -104,11 +100,6 @@ struct WriteCase
     std::optional<QString> value;
     QByteArray after;
 };
-
-void PrintTo(const WriteCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ProfileWrite : public ProfileFixture, public ::testing::WithParamInterface<WriteCase>
 {
@@ -190,7 +181,7 @@ const WriteCase writeCases[] = {
      "[A]\nDesc=\xC3\x89t\xC3\xA9\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, ::testing::ValuesIn(writeCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, ::testing::ValuesIn(writeCases), CaseName());
 
 // ---------------------------------------------------------------------------------------------------------
 

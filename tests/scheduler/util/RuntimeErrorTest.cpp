@@ -2,6 +2,7 @@
 // standard library exceptions map to the nearest classic error number, anything else is error 5.
 
 #include "RuntimeError.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ struct ThrownCase
     int number;
     const char* description;
 };
-
-void PrintTo(const ThrownCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class FromCurrentException : public ::testing::TestWithParam<ThrownCase>
 {
@@ -63,6 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "out of range"},
         ThrownCase{"underflow_is_not_overflow", [] { throw std::underflow_error("small"); }, 5, "small"},
         ThrownCase{"anything_else_is_invalid_procedure_call", [] { throw 42; }, 5, "Invalid procedure call"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "StringUtil.h"
+#include "CaseName.h"
 #include "MyDir.h"
 #include "RecordingTrap.h"
 #include "Traced.h"
@@ -13,6 +14,37 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------------------
 
+struct TrimCase
+{
+    const char* name;
+    QString input;
+    QString both;    // trimBlanks
+    QString leading; // trimLeadingBlanks
+};
+
+class TrimBlanksTest : public ::testing::TestWithParam<TrimCase>
+{
+};
+
+TEST_P(TrimBlanksTest, TrimsSpacesOnly)
+{
+    EXPECT_EQ(trimBlanks(GetParam().input), GetParam().both);
+    EXPECT_EQ(trimLeadingBlanks(GetParam().input), GetParam().leading);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrimBlanksTest,
+    ::testing::Values(TrimCase{"empty", "", "", ""}, TrimCase{"blanks only", "   ", "", ""},
+                      TrimCase{"both ends", "  a b  ", "a b", "a b  "},
+                      // Tabs and line breaks mean something in a command line or a trace entry: they stay.
+                      TrimCase{"tabs and line breaks stay", "\t a \r\n", "\t a \r\n", "\t a \r\n"},
+                      TrimCase{"blanks outside a tab", " \ta\t ", "\ta\t", "\ta\t "},
+                      TrimCase{"no break space stays", QStringLiteral("\u00a0x "), QStringLiteral("\u00a0x"),
+                               QStringLiteral("\u00a0x ")}),
+    CaseName());
+
+// ---------------------------------------------------------------------------------------------------------
+
 struct ReplaceCase
 {
     const char* name;
@@ -22,11 +54,6 @@ struct ReplaceCase
     bool caseSensitive;
     QString expected;
 };
-
-void PrintTo(const ReplaceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ReplaceStringTest : public ::testing::TestWithParam<ReplaceCase>
 {
@@ -53,7 +80,7 @@ const ReplaceCase replaceCases[] = {
     {"empty pattern gives the empty text", "abc", "", "x", true, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplaceStringTest, ::testing::ValuesIn(replaceCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceStringTest, ::testing::ValuesIn(replaceCases), CaseName());
 
 // ---------------------------------------------------------------------------------------------------------
 
@@ -65,11 +92,6 @@ struct ParseCase
     QString quotes;
     QStringList items; // in the order returned, without the end marker
 };
-
-void PrintTo(const ParseCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ParseItemTest : public ::testing::TestWithParam<ParseCase>
 {
@@ -116,7 +138,7 @@ const ParseCase parseCases[] = {
     {"unclosed quote splits as usual", "\"a,b", ",", "\"", {"\"a", "b"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseItemTest, ::testing::ValuesIn(parseCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ParseItemTest, ::testing::ValuesIn(parseCases), CaseName());
 
 TEST(ParseItem, CursorBelowMinusOneIsAnInvalidProcedureCall)
 {
@@ -194,11 +216,6 @@ struct DirCase
     QStringList expected;
 };
 
-void PrintTo(const DirCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class MyDirLookup : public MyDirTest, public ::testing::WithParamInterface<DirCase>
 {
 };
@@ -232,7 +249,7 @@ const DirCase dirCases[] = {
     {"folder that does not exist", "nowhere/*.mis", std::nullopt, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, MyDirLookup, ::testing::ValuesIn(dirCases));
+INSTANTIATE_TEST_SUITE_P(Cases, MyDirLookup, ::testing::ValuesIn(dirCases), CaseName());
 
 TEST_F(MyDirTest, NeverRaisesAndNeverReachesTheTrap)
 {

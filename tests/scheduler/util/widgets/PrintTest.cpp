@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "PrintModule.h"
 #include "RecordingTrap.h"
 #include "RuntimeError.h"
@@ -23,11 +24,6 @@ struct IndentCase
     QString expected;
 };
 
-void PrintTo(const IndentCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class IndentLinesTest : public ::testing::TestWithParam<IndentCase>
 {
 };
@@ -47,7 +43,7 @@ const IndentCase indentCases[] = {
     {"a lone LF is no line end", "a\nb", 3, "   a\nb\r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, IndentLinesTest, ::testing::ValuesIn(indentCases));
+INSTANTIATE_TEST_SUITE_P(Cases, IndentLinesTest, ::testing::ValuesIn(indentCases), CaseName());
 
 TEST(IndentLines, NegativeIndentIsAnInvalidProcedureCall)
 {

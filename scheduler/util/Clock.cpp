@@ -1,22 +1,17 @@
 #include "Clock.h"
 
-#include <QDateTime>
-#include <QTimeZone>
-
 namespace {
 
 class SystemClock : public Clock
 {
 public:
-    DateTime now() const override
+    QDateTime now() const override
     {
         // Through the time zone's rules, held in memory, rather than the C library's local time, which looks
         // at the zone file on disk at every call: the tick reads the clock every second and is to touch no
         // file. The zone is the one in force when the program started.
         const QDateTime t = QDateTime::currentDateTimeUtc().toTimeZone(zone());
-        const QDate d = t.date();
-        const QTime tm = t.time();
-        return DateTime::fromParts(d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second());
+        return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()), Qt::UTC);
     }
     QTimeZone timeZone() const override { return zone(); }
 
@@ -33,7 +28,7 @@ const Clock* installedClock = &systemClock;
 
 } // namespace
 
-DateTime Now()
+QDateTime ClockNow()
 {
     return installedClock->now();
 }
