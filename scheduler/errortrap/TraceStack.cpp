@@ -1,0 +1,191 @@
+#include "TraceStack.h"
+
+#include "Traced.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Blanks only, as the trace entries are built with blanks and TABs that mean different things.
+QString trimBlanks(const QString& text)
+{
+    int from = 0;
+    int to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' ')) {
+        ++from;
+    }
+    while (to > from && text.at(to - 1) == QLatin1Char(' ')) {
+        --to;
+    }
+    return text.mid(from, to - from);
+}
+
+QString trimLeadingBlanks(const QString& text)
+{
+    int from = 0;
+    while (from < text.size() && text.at(from) == QLatin1Char(' ')) {
+        ++from;
+    }
+    return text.mid(from);
+}
+
+// Module and procedure of a trace entry (" 3 : \t\tMODULE : SUB NAME : (args)").
+void splitTraceEntry(const QString& entry, QString& module, QString& procedure)
+{
+    module.clear();
+    procedure.clear();
+    if (entry.isEmpty()) {
+        return;
+    }
+    QString text = entry;
+    const int depthColon = text.indexOf(QLatin1Char(':'));
+    if (depthColon >= 0) {
+        text = trimLeadingBlanks(text.mid(depthColon + 1));
+    }
+    for (int tab = text.indexOf(QLatin1Char('\t')); tab >= 0; tab = text.indexOf(QLatin1Char('\t'))) {
+        text = trimLeadingBlanks(text.mid(tab + 1));
+    }
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        return;
+    }
+    module = trimBlanks(text.left(colon));
+    const int start = colon + 2;
+    const int end = text.indexOf(QLatin1Char(':'), start);
+    procedure = trimBlanks(end < 0 ? text.mid(start) : text.mid(start, end - start));
+}
+
+} // namespace
+
+void TraceStack::allocate()
+{
+    slots_.assign(std::size_t(maxLevels + 1), Slot());
+}
+
+int TraceStack::push(const QString& module, const QString& procedure, const QString& arguments,
+                     tracing::DeferredFrame* frame)
+{
+    if (depth_ >= maxDepth) {
+        return 0;
+    }
+    const int depth = ++depth_;
+    if (stored(depth) && depth <= maxLevels) {
+        Slot& slot = slots_[std::size_t(depth)];
+        slot.used = true;
+        slot.module = module;
+        slot.procedure = procedure;
+        slot.arguments = arguments;
+        slot.frame = frame ? frame->id() : 0;
+        if (frame) {
+            frame->mark = depth;
+        }
+    }
+    return depth;
+}
+
+bool TraceStack::topIsOwn(const QString& module, const QString& procedure) const
+{
+    if (depth_ > maxLevels) {
+        return true;
+    }
+    if (!stored(depth_)) {
+        return false;
+    }
+    const Slot& slot = slots_[std::size_t(depth_)];
+    // The pieces the entry was made of tell at once in the usual case, the text itself otherwise.
+    return (slot.used && slot.module == module && slot.procedure == procedure) ||
+           entryText(depth_, slot).contains(module + QStringLiteral(" : ") + procedure);
+}
+
+void TraceStack::dropTop()
+{
+    if (depth_ < 1) {
+        return;
+    }
+    if (stored(depth_)) {
+        slots_[std::size_t(depth_)] = Slot();
+    }
+    --depth_;
+}
+
+void TraceStack::settle(tracing::DeferredFrame& frame) noexcept
+{
+    const int depth = std::exchange(frame.mark, 0);
+    if (!stored(depth) || slots_[std::size_t(depth)].frame != frame.id()) {
+        return;
+    }
+    Slot& slot = slots_[std::size_t(depth)];
+    try {
+        slot.arguments = frame.text();
+    } catch (...) {
+        // No text to keep: the entry shows none.
+    }
+    slot.frame = 0;
+}
+
+QString TraceStack::argumentText(const Slot& slot) const
+{
+    if (slot.frame == 0) {
+        return slot.arguments;
+    }
+    // A frame whose call has ended without settling gives no text, never a read of its ended frame.
+    return tracing::DeferredFrame::textOf(slot.frame).value_or(QString());
+}
+
+QString TraceStack::entryText(int depth, const Slot& slot) const
+{
+    if (!slot.used) {
+        return QString();
+    }
+    const QString number = slot.numbered ? QString::number(depth) : QString();
+    const QString arguments = argumentText(slot);
+    QString text;
+    text.reserve(1 + number.size() + 3 + (depth - 1) + slot.module.size() + 3 + slot.procedure.size() + 3 +
+                 arguments.size());
+    if (slot.numbered) {
+        text += QLatin1Char(' ');
+        text += number;
+        text += QLatin1String(" : ");
+    }
+    text += QString(depth - 1, QLatin1Char('\t'));
+    text += slot.module;
+    text += QLatin1String(" : ");
+    text += slot.procedure;
+    text += QLatin1String(" : ");
+    text += arguments;
+    return text;
+}
+
+QString TraceStack::entry(int depth) const
+{
+    return stored(depth) ? entryText(depth, slots_[std::size_t(depth)]) : QString();
+}
+
+void TraceStack::setNumbered(int depth, bool numbered)
+{
+    if (stored(depth)) {
+        slots_[std::size_t(depth)].numbered = numbered;
+    }
+}
+
+QStringList TraceStack::entries() const
+{
+    QStringList list;
+    for (int depth = 1; depth <= depth_ && stored(depth); ++depth) {
+        list << entry(depth);
+    }
+    return list;
+}
+
+void TraceStack::innermostProcedure(QString& module, QString& procedure) const
+{
+    module.clear();
+    procedure.clear();
+    for (int depth = std::min(depth_, maxLevels); depth >= 1; --depth) {
+        if (stored(depth) && slots_[std::size_t(depth)].used) {
+            splitTraceEntry(entry(depth), module, procedure);
+            return;
+        }
+    }
+}
