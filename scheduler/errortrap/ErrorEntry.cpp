@@ -114,14 +114,7 @@ int fsERROR(int number, int line, const QString& description)
         [] { pfErr(failureNumber(), QStringLiteral("fsERROR()")); });
 
     if (!failed) {
-        bestEffort([&] {
-            if (s.feed.active()) {
-                s.feed.sendLine(s.feed.prefix() + QStringLiteral("ERROR") + QLatin1Char(' ') + QString::number(number) +
-                                QStringLiteral(" at") + QLatin1Char(' ') + record.module + QStringLiteral(" : ") +
-                                record.procedure + QLatin1Char(' ') + QStringLiteral(": Line") +
-                                errorFieldText(record, ErrorField::Line) + QStringLiteral(" : ") + description);
-            }
-        });
+        bestEffort([&] { s.feed.error(record); });
         // The notice names the file the record goes to, wherever that turned out to be.
         bestEffort([&] { record.logFile = openErrorLog(log, s.logFile); });
 

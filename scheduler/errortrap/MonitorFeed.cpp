@@ -1,5 +1,6 @@
 #include "MonitorFeed.h"
 
+#include "ErrorRecord.h"
 #include "SystemReport.h"
 #include "modFAILSAFE.h"
 
@@ -48,21 +49,6 @@ void MonitorFeed::sendLine(const QString& line)
     }
 }
 
-std::optional<qint64> MonitorFeed::calibrationStart(Event event)
-{
-    if (active_ && eventCount_ == (event == Event::Push ? 0 : 1)) {
-        return clock() - times_.value(0);
-    }
-    return std::nullopt;
-}
-
-void MonitorFeed::calibrationEnd(Event event, std::optional<qint64> base)
-{
-    if (base) {
-        (event == Event::Push ? pushCost_ : popCost_) = clock() - times_.value(0) - *base;
-    }
-}
-
 QString MonitorFeed::traceLine(int depth, const QString& arrow, const QString& text)
 {
     const MemoryStatus memory = memoryStatus();
@@ -85,6 +71,17 @@ void MonitorFeed::popped(int depth, const QString& module, const QString& proced
     const QString text = QString(depth - 1, QLatin1Char('\t')) + module + QStringLiteral(" : ") + procedure +
                          QStringLiteral(" : ") + result;
     sendLine(traceLine(depth, QStringLiteral("<-"), text));
+}
+
+void MonitorFeed::error(const ErrorRecord& record)
+{
+    if (!active_) {
+        return;
+    }
+    sendLine(prefix_ + QStringLiteral("ERROR") + QLatin1Char(' ') + QString::number(record.number) +
+             QStringLiteral(" at") + QLatin1Char(' ') + record.module + QStringLiteral(" : ") + record.procedure +
+             QLatin1Char(' ') + QStringLiteral(": Line") + errorFieldText(record, ErrorField::Line) +
+             QStringLiteral(" : ") + record.description);
 }
 
 void MonitorFeed::holdCheck(int& waits)

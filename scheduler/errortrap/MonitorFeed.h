@@ -11,6 +11,8 @@
 
 #include <optional>
 
+struct ErrorRecord;
+
 class MonitorFeed
 {
 public:
@@ -28,13 +30,27 @@ public:
     // Every push and pop counts, whether a line is sent or not.
     void countEvent() { ++eventCount_; }
     enum class Event { Push, Pop };
-    // Taken before the first push or the first pop, when its cost is to be measured.
-    std::optional<qint64> calibrationStart(Event event);
-    void calibrationEnd(Event event, std::optional<qint64> base);
+    // Taken before the first push or the first pop, when its cost is to be measured. Inline, as every traced
+    // call passes here and nearly all of them with the feed off.
+    std::optional<qint64> calibrationStart(Event event)
+    {
+        if (!active_ || eventCount_ != (event == Event::Push ? 0 : 1)) {
+            return std::nullopt;
+        }
+        return clock() - times_.value(0);
+    }
+    void calibrationEnd(Event event, std::optional<qint64> base)
+    {
+        if (base) {
+            (event == Event::Push ? pushCost_ : popCost_) = clock() - times_.value(0) - *base;
+        }
+    }
 
     // The line of a push at `depth` (entry: the trace entry without its depth) and of a pop.
     void pushed(int depth, const QString& entry);
     void popped(int depth, const QString& module, const QString& procedure, const QString& result);
+    // The line of a reported failure.
+    void error(const ErrorRecord& record);
 
     // When the monitor asks the program to hold, its windows are disabled and the event loop runs until the
     // monitor lets go; `waits` counts the hold among the waits on the stack meanwhile.

@@ -1,6 +1,6 @@
 #include "TraceStack.h"
 
-#include "Traced.h"
+#include "BestEffort.h"
 
 #include <algorithm>
 #include <utility>
@@ -63,64 +63,15 @@ void TraceStack::allocate()
     slots_.assign(std::size_t(maxLevels + 1), Slot());
 }
 
-int TraceStack::push(const QString& module, const QString& procedure, const QString& arguments,
-                     tracing::DeferredFrame* frame)
+bool TraceStack::topTextHolds(const QString& module, const QString& procedure) const
 {
-    if (depth_ >= maxDepth) {
-        return 0;
-    }
-    const int depth = ++depth_;
-    if (stored(depth) && depth <= maxLevels) {
-        Slot& slot = slots_[std::size_t(depth)];
-        slot.used = true;
-        slot.module = module;
-        slot.procedure = procedure;
-        slot.arguments = arguments;
-        slot.frame = frame ? frame->id() : 0;
-        if (frame) {
-            frame->mark = depth;
-        }
-    }
-    return depth;
+    return entry(depth_).contains(module + QStringLiteral(" : ") + procedure);
 }
 
-bool TraceStack::topIsOwn(const QString& module, const QString& procedure) const
+void TraceStack::keepText(Slot& slot, const tracing::DeferredFrame& frame) noexcept
 {
-    if (depth_ > maxLevels) {
-        return true;
-    }
-    if (!stored(depth_)) {
-        return false;
-    }
-    const Slot& slot = slots_[std::size_t(depth_)];
-    // The pieces the entry was made of tell at once in the usual case, the text itself otherwise.
-    return (slot.used && slot.module == module && slot.procedure == procedure) ||
-           entryText(depth_, slot).contains(module + QStringLiteral(" : ") + procedure);
-}
-
-void TraceStack::dropTop()
-{
-    if (depth_ < 1) {
-        return;
-    }
-    if (stored(depth_)) {
-        slots_[std::size_t(depth_)] = Slot();
-    }
-    --depth_;
-}
-
-void TraceStack::settle(tracing::DeferredFrame& frame) noexcept
-{
-    const int depth = std::exchange(frame.mark, 0);
-    if (!stored(depth) || slots_[std::size_t(depth)].frame != frame.id()) {
-        return;
-    }
-    Slot& slot = slots_[std::size_t(depth)];
-    try {
-        slot.arguments = frame.text();
-    } catch (...) {
-        // No text to keep: the entry shows none.
-    }
+    // With no text to keep, the entry shows none.
+    bestEffort([&] { slot.arguments = frame.text(); });
     slot.frame = 0;
 }
 

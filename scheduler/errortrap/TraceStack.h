@@ -6,14 +6,13 @@
 // entry, the report window, a pop that is not its own procedure's): most procedures leave before anyone
 // looks. A deferred push keeps only the number of its call's frame (Traced.h), never the frame itself.
 
+#include "Traced.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
-
-namespace tracing {
-class DeferredFrame;
-}
 
 class TraceStack
 {
@@ -29,17 +28,63 @@ public:
 
     // Announces a procedure at the next depth and answers that depth; 0 when the count is at its end and
     // nothing changed. With a frame, the argument text comes from the frame while its call runs.
+    // (Inline, like topIsOwn, dropTop and settle: every traced call passes through them.)
     int push(const QString& module, const QString& procedure, const QString& arguments,
-             tracing::DeferredFrame* frame = nullptr);
+             tracing::DeferredFrame* frame = nullptr)
+    {
+        if (depth_ >= maxDepth) {
+            return 0;
+        }
+        const int depth = ++depth_;
+        if (stored(depth)) {
+            Slot& slot = slots_[std::size_t(depth)];
+            slot.used = true;
+            slot.module = module;
+            slot.procedure = procedure;
+            slot.arguments = arguments;
+            slot.frame = 0;
+            if (frame) {
+                frame->mark = depth;
+                slot.frame = frame->id();
+            }
+        }
+        return depth;
+    }
 
     // Whether a pop of this procedure takes the top entry: its text holds module + " : " + procedure, or it
     // lies below the stored levels (taken on trust). False on an empty stack.
-    bool topIsOwn(const QString& module, const QString& procedure) const;
+    bool topIsOwn(const QString& module, const QString& procedure) const
+    {
+        if (depth_ > maxLevels) {
+            return true;
+        }
+        if (!stored(depth_)) {
+            return false;
+        }
+        // The pieces the entry was made of tell at once in the usual case, the text itself otherwise.
+        const Slot& slot = slots_[std::size_t(depth_)];
+        return (slot.used && slot.module == module && slot.procedure == procedure) || topTextHolds(module, procedure);
+    }
     // Takes the top entry off.
-    void dropTop();
+    void dropTop()
+    {
+        if (depth_ < 1) {
+            return;
+        }
+        if (stored(depth_)) {
+            slots_[std::size_t(depth_)] = Slot();
+        }
+        --depth_;
+    }
 
     // The call of `frame` ends: an entry of it still on the stack keeps its text from now on.
-    void settle(tracing::DeferredFrame& frame) noexcept;
+    void settle(tracing::DeferredFrame& frame) noexcept
+    {
+        const int depth = std::exchange(frame.mark, 0);
+        if (stored(depth) && slots_[std::size_t(depth)].frame == frame.id()) {
+            keepText(slots_[std::size_t(depth)], frame);
+        }
+    }
 
     // The entry's text; empty for an empty slot or a depth out of range.
     QString entry(int depth) const;
@@ -62,6 +107,8 @@ private:
         quint64 frame = 0; // the deferred call's frame number while it runs; 0 when the text is in arguments
     };
 
+    void keepText(Slot& slot, const tracing::DeferredFrame& frame) noexcept;
+    bool topTextHolds(const QString& module, const QString& procedure) const;
     QString argumentText(const Slot& slot) const;
     QString entryText(int depth, const Slot& slot) const;
 

@@ -16,6 +16,10 @@
 // ($XDG_STATE_HOME, else ~/.local/state) under the program's name; the report window names the file used.
 //
 // All of it runs on the user-interface thread.
+//
+// The pieces: the trace stack (TraceStack.h), the monitor feed (MonitorFeed.h), the fixed texts
+// (ErrorCatalogue.h), one failure as a value that the window and the log both render (ErrorRecord.h), the
+// log file (ErrorLog.h), and the error entry itself (ErrorEntry.cpp).
 
 #include "ErrorCatalogue.h"
 

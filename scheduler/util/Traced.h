@@ -45,33 +45,41 @@ class DeferredFrame
 public:
     template <typename MakeText>
     explicit DeferredFrame(const MakeText& make)
-        : make_([](const void* maker) { return (*static_cast<const MakeText*>(maker))(); }), maker_(&make),
-          id_(nextId()), below_(top_)
+        : make_([](const void* maker) { return (*static_cast<const MakeText*>(maker))(); }), maker_(&make)
     {
-        top_ = this;
+        Chain& chain = chain_;
+        id_ = ++chain.lastId;
+        below_ = chain.top;
+        chain.top = this;
     }
-    ~DeferredFrame() { top_ = below_; }
+    ~DeferredFrame() { chain_.top = below_; }
     DeferredFrame(const DeferredFrame&) = delete;
     DeferredFrame& operator=(const DeferredFrame&) = delete;
 
     quint64 id() const { return id_; }
     QString text() const { return make_(maker_); }
-    // The text of the running call with this number; nothing when that call has ended (or runs on another
-    // thread).
+    // The text of the running call with this number; nothing when that call has ended. Numbers count the
+    // calls of one thread, and only that thread's running calls are asked.
     static std::optional<QString> textOf(quint64 id);
 
     // Free for the trap's own bookkeeping while the call runs (where it keeps the call's entry).
     int mark = 0;
 
 private:
-    static quint64 nextId();
+    // The thread's running calls, innermost first, and the number of its last call; numbers are never reused,
+    // so a number kept past its call matches no later call either.
+    struct Chain
+    {
+        DeferredFrame* top;
+        quint64 lastId;
+    };
 
     QString (*make_)(const void*);
     const void* maker_;
-    quint64 id_;
-    DeferredFrame* below_;
-    // Constant-initialised in the header, so that reaching it costs no call through a guard.
-    static inline thread_local DeferredFrame* top_ = nullptr;
+    quint64 id_ = 0;
+    DeferredFrame* below_ = nullptr;
+    // A hot path's: reached directly (constant-initialised, initial-exec), without a call per access.
+    __attribute__((tls_model("initial-exec"))) static inline thread_local Chain chain_{nullptr, 0};
 };
 
 } // namespace tracing
