@@ -10,9 +10,9 @@
 // Fill/ReloadUnderTheTrap:       the same into the list as the previous load left it (32,767 items to clear
 //                                first), the file unchanged (a reload after a cancelled Modify).
 // Fill/StartWithoutTrap:         as StartUnderTheTrap with no trap installed (a run with the trap off).
-// Part_*:                        the pieces of a load on their own: the 7 ReadINI calls per event, the same
-//                                reads without the trace wrapper, the 32,767 list items, the three date
-//                                conversions per event.
+// Part_*:                        the pieces of a load on their own: the 7 ReadINI calls per event (without
+//                                and with the trap installed), the same reads without the trace wrapper, the
+//                                32,767 list items, the three date conversions per event.
 // Tick/ZoneJumpLookup:           the look at the time zone each tick makes for a clock that jumped forward.
 // Tick/FullTableNothingDue:      ScanEventTable over the 32,767 entries at a time when no entry is due;
 //                                items/s gives the time per entry.
@@ -122,8 +122,11 @@ void Fill_StartWithoutTrap(benchmark::State& state)
 }
 BENCHMARK(Fill_StartWithoutTrap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Part_ReadsOnly(benchmark::State& state)
+void reads(benchmark::State& state, Trap trap)
 {
+    if (trap == Trap::Installed) {
+        installFailsafe();
+    }
     Globals::ScheduleFile = scheduleFile();
     const QString keys[] = {"Program", "CommandLine", "Frequency", "StartTime", "StartDate", "LastRun"};
     ReadINI(Globals::ScheduleFile, "Globals", "MaxEventID", "0");
@@ -136,8 +139,20 @@ void Part_ReadsOnly(benchmark::State& state)
             }
         }
     }
+    setTraceTrap(nullptr);
+}
+
+void Part_ReadsOnly(benchmark::State& state)
+{
+    reads(state, Trap::None);
 }
 BENCHMARK(Part_ReadsOnly)->Unit(benchmark::kMillisecond);
+
+void Part_ReadsUnderTheTrap(benchmark::State& state)
+{
+    reads(state, Trap::Installed);
+}
+BENCHMARK(Part_ReadsUnderTheTrap)->Unit(benchmark::kMillisecond);
 
 void Part_GetPrivateOnly(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "frmFAILSAFE.h"
 
+#include "BestEffort.h"
 #include "SystemReport.h"
 #include "Twips.h"
 #include "modFAILSAFE.h"
@@ -180,18 +181,33 @@ void frmFAILSAFE::Form_Load()
 {
     setWindowTitle(QStringLiteral("An error has occured in ") + QStringLiteral(" Zentrova Agent"));
     fsPrint->setText(QStringLiteral("Print"));
-    nsCtrlLabel1->setText(QStringLiteral("Module    ").trimmed() + QLatin1Char(' '));
-    nsCtrlLabel2->setText(QStringLiteral("Procedure ").trimmed() + QLatin1Char(' '));
-    nsCtrlLabel4->setText(QStringLiteral("Line Number "));
-    nsCtrlLabel5->setText(QStringLiteral("Error No. "));
-    nsCtrlLabel6->setText(QStringLiteral("Description "));
-    nsCtrlLabel7->setText(QStringLiteral("Category "));
+    nsCtrlLabel1->setText(errorFieldCaption(ErrorField::Module));
+    nsCtrlLabel2->setText(errorFieldCaption(ErrorField::Procedure));
+    nsCtrlLabel4->setText(errorFieldCaption(ErrorField::Line));
+    nsCtrlLabel5->setText(errorFieldCaption(ErrorField::Number));
+    nsCtrlLabel6->setText(errorFieldCaption(ErrorField::Description));
+    nsCtrlLabel7->setText(errorFieldCaption(ErrorField::Category));
     nsCtrlContinue->setText(QStringLiteral("&Continue"));
     nsCtrlGoto->setText(QStringLiteral("&Go to"));
     nsCtrlMore->setText(QStringLiteral("&Break to"));
     centerOnScreen();
     ErrText->setReadOnly(true);
     ErrType->setReadOnly(true);
+}
+
+void frmFAILSAFE::showRecord(const ErrorRecord& record)
+{
+    record_ = record;
+    ErrType->setText(errorFieldText(record, ErrorField::Category));
+    ErrModule->setText(errorFieldText(record, ErrorField::Module));
+    ErrProcedure->setText(errorFieldText(record, ErrorField::Procedure));
+    ErrLine->setText(errorFieldText(record, ErrorField::Line));
+    ErrNo->setText(errorFieldText(record, ErrorField::Number));
+    ErrText->setText(errorFieldText(record, ErrorField::Description));
+    nsCtrlCalls->clear();
+    nsCtrlCalls->addItems(record.calls);
+    nsCtrlCalls->setCurrentRow(nsCtrlCalls->count() - 1);
+    showLogFile(record.logFile);
 }
 
 void frmFAILSAFE::showLogFile(const QString& logFile)
@@ -228,17 +244,13 @@ QString frmFAILSAFE::reportText() const
 void frmFAILSAFE::BuildSystemReport()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QStringList calls;
-    for (int i = 0; i < nsCtrlCalls->count(); ++i) {
-        calls << nsCtrlCalls->item(i)->text();
-    }
     nsCtrlArgs->clear();
-    try {
-        const QStringList lines = systemReportLines(calls, gatherSystemFacts());
-        nsCtrlArgs->setPlainText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    } catch (...) {
-        // A report that cannot be built leaves the box as far as it got; the window stays usable.
-    }
+    record_.systemReport.clear();
+    // A report that cannot be built leaves the box empty; the window stays usable.
+    bestEffort([&] {
+        record_.systemReport = systemReportLines(record_.calls, gatherSystemFacts());
+        nsCtrlArgs->setPlainText(record_.systemReport.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    });
     nsCtrlArgs->moveCursor(QTextCursor::Start);
     QGuiApplication::restoreOverrideCursor();
 }
@@ -330,7 +342,7 @@ void frmFAILSAFE::nsCtrlGoto_Click()
 {
     // There is no development environment to drive; the button is never shown. The name is still handed
     // over on the clipboard, which is what the button promises first.
-    QGuiApplication::clipboard()->setText(ErrProcedure->text().trimmed());
+    QGuiApplication::clipboard()->setText(record_.procedure.trimmed());
     closeWith(0);
 }
 
@@ -345,10 +357,7 @@ void frmFAILSAFE::fsPrint_Click()
 {
     const bool wasOff = trapOff();
     setTrapOff(true);
-    try {
-        failsafe::printReport(this, reportText());
-    } catch (...) {
-        // Printing runs untrapped: a cancelled dialog or a printer failure ends the print and nothing more.
-    }
+    // Printing runs untrapped: a cancelled dialog or a printer failure ends the print and nothing more.
+    bestEffort([&] { failsafe::printReport(this, reportText()); });
     setTrapOff(wasOff);
 }

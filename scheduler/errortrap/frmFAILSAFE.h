@@ -2,7 +2,9 @@
 
 // The error report window: one failure's category, module, procedure, line, number and description, the
 // complete report text with the system information, and the buttons to go on, end the program, copy the
-// report and print it. fsERROR loads it, fills it, shows it modally and unloads it after use.
+// report and print it. fsERROR loads it, shows one ErrorRecord in it modally and unloads it after use.
+
+#include "ErrorRecord.h"
 
 #include <QDialog>
 
@@ -19,9 +21,14 @@ class frmFAILSAFE : public QDialog
 public:
     explicit frmFAILSAFE(QWidget* parent = nullptr);
 
+    // Shows the record: its fields, its call tree (in the hidden call list) and the log it goes to.
+    void showRecord(const ErrorRecord& record);
+    // The record shown, with the system report once the window has built it.
+    const ErrorRecord& record() const { return record_; }
+
     // The report box's text with CR LF line ends, as the log and the printer get it.
     QString reportText() const;
-    // Builds the system information report into the report box, the call list first.
+    // Builds the system information report into the record and the report box, the call tree first.
     void BuildSystemReport();
     // Places the window in the middle of the screen.
     void centerOnScreen();
@@ -71,6 +78,7 @@ private:
     void form_paint();
     void closeWith(int choice);
 
+    ErrorRecord record_;
     bool reportBuilt_ = false;
 };
 

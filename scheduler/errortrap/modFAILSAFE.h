@@ -16,6 +16,12 @@
 // ($XDG_STATE_HOME, else ~/.local/state) under the program's name; the report window names the file used.
 //
 // All of it runs on the user-interface thread.
+//
+// The pieces: the trace stack (TraceStack.h), the monitor feed (MonitorFeed.h), the fixed texts
+// (ErrorCatalogue.h), one failure as a value that the window and the log both render (ErrorRecord.h), the
+// log file (ErrorLog.h), and the error entry itself (ErrorEntry.cpp).
+
+#include "ErrorCatalogue.h"
 
 #include <QDateTime>
 #include <QString>
@@ -53,21 +59,9 @@ int fsERROR(int number, int line, const QString& description);
 // Reports a failure inside the trap itself in a message box.
 void pfErr(int number, const QString& procedure);
 
-// The two number texts of the log and the monitor feed:
-// TimeStamp: seconds as five integer digits (modulo 100000), the decimal separator and six decimals,
-//            the fraction cut, not rounded (12.3456789 -> "00012.345678").
-// Grouped:   a whole number with the thousands separator before the last 3, 6 and 9 digits
-//            (1234567 -> "1,234,567"; at most three separators).
-// The separators come from win.ini [INTL] sDecimal / sThousand (defaults "." and ","), read once.
-enum class NumberForm { TimeStamp, Grouped };
+// A number text of the log and the monitor feed (see ErrorCatalogue.h), with the separators of win.ini
+// [INTL] sDecimal / sThousand (defaults "." and ","), read once.
 QString pfFormatNumber(double value, NumberForm form);
-
-// The category of an error number, as shown in the report ("General run-time" for 5, ...).
-QString errorCategory(int number);
-
-// The leading number of a setting: blanks skipped, an optional sign and the digits that follow; 0 when
-// the text does not start with a number.
-long long leadingNumber(const QString& text);
 
 // Shared with the report window.
 namespace failsafe {

@@ -4,6 +4,20 @@ namespace {
 TraceTrap* installedTrap = nullptr;
 }
 
+namespace tracing {
+
+std::optional<QString> DeferredFrame::textOf(quint64 id)
+{
+    for (const DeferredFrame* frame = chain_.top; frame; frame = frame->below_) {
+        if (frame->id_ == id) {
+            return frame->text();
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tracing
+
 void setTraceTrap(TraceTrap* trap)
 {
     installedTrap = trap;

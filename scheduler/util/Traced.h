@@ -25,6 +25,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -33,17 +34,55 @@ struct TraceCallDropped
 {
 };
 
-// The argument text of a call traced with tracedDeferred: made only when the trap asks for it.
-class TraceArguments
+namespace tracing {
+
+// The argument text of a call traced with tracedDeferred, made only when asked for while the call runs.
+// Each one links itself into its thread's chain of running calls as its call starts and out as the call
+// ends; the trap knows it by number only and asks the chain for the text. So an entry that outlives its
+// call can never reach into the call's ended frame: the chain no longer holds that number.
+class DeferredFrame
 {
 public:
-    virtual QString text() const = 0;
-    // Free for the trap's own bookkeeping while the call runs (where it keeps the call's entry).
-    mutable int mark = 0;
+    template <typename MakeText>
+    explicit DeferredFrame(const MakeText& make)
+        : make_([](const void* maker) { return (*static_cast<const MakeText*>(maker))(); }), maker_(&make)
+    {
+        Chain& chain = chain_;
+        id_ = ++chain.lastId;
+        below_ = chain.top;
+        chain.top = this;
+    }
+    ~DeferredFrame() { chain_.top = below_; }
+    DeferredFrame(const DeferredFrame&) = delete;
+    DeferredFrame& operator=(const DeferredFrame&) = delete;
 
-protected:
-    ~TraceArguments() = default;
+    quint64 id() const { return id_; }
+    QString text() const { return make_(maker_); }
+    // The text of the running call with this number; nothing when that call has ended. Numbers count the
+    // calls of one thread, and only that thread's running calls are asked.
+    static std::optional<QString> textOf(quint64 id);
+
+    // Free for the trap's own bookkeeping while the call runs (where it keeps the call's entry).
+    int mark = 0;
+
+private:
+    // The thread's running calls, innermost first, and the number of its last call; numbers are never reused,
+    // so a number kept past its call matches no later call either.
+    struct Chain
+    {
+        DeferredFrame* top;
+        quint64 lastId;
+    };
+
+    QString (*make_)(const void*);
+    const void* maker_;
+    quint64 id_ = 0;
+    DeferredFrame* below_ = nullptr;
+    // A hot path's: reached directly (constant-initialised, initial-exec), without a call per access.
+    __attribute__((tls_model("initial-exec"))) static inline thread_local Chain chain_{nullptr, 0};
 };
+
+} // namespace tracing
 
 class TraceTrap
 {
@@ -55,14 +94,15 @@ public:
     virtual void pop(const QString& module, const QString& procedure, const QString& result) = 0;
     // Answers how the procedure goes on: 0 = leave through the exit point (the only answer in this build).
     virtual int error(int number, int line, const QString& description) = 0;
-    // A push whose argument text is made only if it is needed. The trap may keep `arguments` and ask for
-    // its text until settle(arguments), which comes as the call ends however it ends; a trap that still
-    // needs the text after that takes it in settle. By default the text is made at once.
-    virtual void pushDeferred(const QString& module, const QString& procedure, const TraceArguments& arguments)
+    // A push whose argument text is made only if it is needed. The trap may keep the frame's number and ask
+    // for its text (DeferredFrame::textOf) while the call runs; settle(frame) comes as the call ends however
+    // it ends, and a trap that still needs the text after that takes it there. By default the text is made
+    // at once.
+    virtual void pushDeferred(const QString& module, const QString& procedure, tracing::DeferredFrame& frame)
     {
-        push(module, procedure, arguments.text());
+        push(module, procedure, frame.text());
     }
-    virtual void settle(const TraceArguments& arguments) noexcept { (void)arguments; }
+    virtual void settle(tracing::DeferredFrame& frame) noexcept { (void)frame; }
 };
 
 void setTraceTrap(TraceTrap* trap);
@@ -112,27 +152,18 @@ auto runPushed(TraceTrap* trap, const QString& module, const QString& procedure,
     }
 }
 
-template <typename MakeText> class DeferredArguments final : public TraceArguments
-{
-public:
-    explicit DeferredArguments(const MakeText& make) : make_(make) {}
-    QString text() const override { return make_(); }
-
-private:
-    const MakeText& make_;
-};
-
+// Settles the frame as the call ends, however it ends.
 class Settle
 {
 public:
-    Settle(TraceTrap& trap, const TraceArguments& arguments) : trap_(trap), arguments_(arguments) {}
-    ~Settle() { trap_.settle(arguments_); }
+    Settle(TraceTrap& trap, DeferredFrame& frame) : trap_(trap), frame_(frame) {}
+    ~Settle() { trap_.settle(frame_); }
     Settle(const Settle&) = delete;
     Settle& operator=(const Settle&) = delete;
 
 private:
     TraceTrap& trap_;
-    const TraceArguments& arguments_;
+    DeferredFrame& frame_;
 };
 
 } // namespace tracing
@@ -161,14 +192,14 @@ auto tracedDeferred(const QString& module, const QString& procedure, const MakeA
     if (!trap) {
         return tracing::runPushed(trap, module, procedure, std::forward<Body>(body));
     }
-    const tracing::DeferredArguments<MakeArguments> arguments(makeArguments);
+    tracing::DeferredFrame frame(makeArguments);
     try {
-        trap->pushDeferred(module, procedure, arguments);
+        trap->pushDeferred(module, procedure, frame);
     } catch (const TraceCallDropped&) {
-        trap->settle(arguments);
+        trap->settle(frame);
         return Result();
     }
-    const tracing::Settle settle(*trap, arguments);
+    const tracing::Settle settle(*trap, frame);
     return tracing::runPushed(trap, module, procedure, std::forward<Body>(body));
 }
 
