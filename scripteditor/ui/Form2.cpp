@@ -204,7 +204,7 @@ Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPr
     buildStatusBar();
 
     connect(RT1, &QPlainTextEdit::customContextMenuRequested, this,
-            [this](const QPoint& pos) { menus_.value(QStringLiteral("mnuedit"))->popup(RT1->mapToGlobal(pos)); });
+            [this](const QPoint& pos) { menu(QStringLiteral("mnuedit"))->popup(RT1->mapToGlobal(pos)); });
     // Every change of the text marks the document modified, whoever made it: typing, the edit commands,
     // insertions, the tools, undo and redo. Only the program's own loads are exempt.
     connect(RT1->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
@@ -259,12 +259,29 @@ QMenu* Form2::addSubmenu(QWidget* parent, const QString& name, const QString& ca
 
 void Form2::buildMenus()
 {
+    // Only the menu bar shows at start; the items are made when a menu first opens or just after the window
+    // first shows, whichever comes first, and the JavaScript menu's 92 commands when first needed.
+    for (const EditorCommand& command : editorCommands()) {
+        if (command.kind == EditorCommand::Menu) {
+            QMenu* header =
+                addSubmenu(menuBar(), QString::fromLatin1(command.name), QString::fromLatin1(command.caption));
+            connect(header, &QMenu::aboutToShow, this, &Form2::ensureMenuItems);
+        }
+    }
+    connect(menus_.value(QStringLiteral("mnuj")), &QMenu::aboutToShow, this, &Form2::ensureJavaScriptMenu);
+}
+
+void Form2::ensureMenuItems()
+{
+    if (std::exchange(menuItemsBuilt_, true)) {
+        return;
+    }
     QMenu* current = nullptr;
     for (const EditorCommand& command : editorCommands()) {
         const QString name = QString::fromLatin1(command.name);
         switch (command.kind) {
         case EditorCommand::Menu:
-            current = addSubmenu(menuBar(), name, QString::fromLatin1(command.caption));
+            current = menus_.value(name);
             break;
         case EditorCommand::Separator:
             current->addSeparator()->setObjectName(name);
@@ -276,8 +293,6 @@ void Form2::buildMenus()
         }
         }
     }
-    // The JavaScript menu's 92 commands are made when first needed, not while the program starts.
-    connect(menus_.value(QStringLiteral("mnuj")), &QMenu::aboutToShow, this, &Form2::ensureJavaScriptMenu);
 }
 
 void Form2::ensureJavaScriptMenu()
@@ -333,20 +348,35 @@ void Form2::buildToolBar()
             ++index;
         }
         ++index;
-        QAction* button = Toolbar1->addAction(
-            toolIcon(QString::fromLatin1(b.theme), b.standard, QString::fromLatin1(b.sign)), QString());
+        // The pictures are looked up in the icon theme once the window shows.
+        QAction* button = Toolbar1->addAction(QString());
         button->setToolTip(QString::fromLatin1(b.tooltip));
         button->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
-        QAction* item = actions_.value(QString::fromLatin1(command.name));
+        const QString item = QString::fromLatin1(command.name);
         toolBarItems_.insert(index, item);
-        connect(button, &QAction::triggered, item, &QAction::trigger);
+        pendingIcons_.append({button, &b});
+        connect(button, &QAction::triggered, this, [this, item] { action(item)->trigger(); });
     }
+}
+
+void Form2::ensureToolBarIcons()
+{
+    for (const auto& [button, b] : std::exchange(pendingIcons_, {})) {
+        button->setIcon(toolIcon(QString::fromLatin1(b->theme), b->standard, QString::fromLatin1(b->sign)));
+    }
+}
+
+QToolBar* Form2::toolBar() const
+{
+    const_cast<Form2*>(this)->ensureToolBarIcons();
+    return Toolbar1;
 }
 
 void Form2::Toolbar1_ButtonClick(int index)
 {
-    if (QAction* item = toolBarItems_.value(index)) {
-        item->trigger();
+    const QString item = toolBarItems_.value(index);
+    if (!item.isEmpty()) {
+        action(item)->trigger();
     }
 }
 
@@ -470,6 +500,9 @@ void Form2::updateClock()
 QAction* Form2::action(const QString& itemName) const
 {
     if (!actions_.contains(itemName)) {
+        const_cast<Form2*>(this)->ensureMenuItems();
+    }
+    if (!actions_.contains(itemName)) {
         const_cast<Form2*>(this)->ensureJavaScriptMenu();
     }
     return actions_.value(itemName);
@@ -477,7 +510,8 @@ QAction* Form2::action(const QString& itemName) const
 
 QMenu* Form2::menu(const QString& name) const
 {
-    // Whoever asks for a menu may walk its items, so the JavaScript menu is complete from here on.
+    // Whoever asks for a menu may walk its items, so every menu is complete from here on.
+    const_cast<Form2*>(this)->ensureMenuItems();
     const_cast<Form2*>(this)->ensureJavaScriptMenu();
     return menus_.value(name);
 }
@@ -821,7 +855,14 @@ void Form2::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         // The first time in the middle of the screen; later the window only stays wholly on it.
         placeOnScreen(this, !placed_);
-        placed_ = true;
+        if (!std::exchange(placed_, true)) {
+            // What the first look does not need: the menus' items (and with them their shortcuts) and
+            // the tool bar's pictures.
+            QTimer::singleShot(0, this, [this] {
+                ensureMenuItems();
+                ensureToolBarIcons();
+            });
+        }
         if (!pendingOpen_.isEmpty()) {
             QTimer::singleShot(0, this,
                                [this, path = std::exchange(pendingOpen_, QString())] { openFromOutside(path); });

@@ -23,6 +23,7 @@ class QStatusBar;
 class QToolBar;
 class EditorTools;
 class options1;
+struct ToolBarButton;
 
 class Form2 : public QMainWindow, public DocumentHost
 {
@@ -45,7 +46,8 @@ public:
     QMenu* menu(const QString& name) const;
     // "SSCommand1" to "SSCommand8".
     QPushButton* menuButton(const QString& name) const;
-    QToolBar* toolBar() const { return Toolbar1; }
+    // The tool bar, with its pictures.
+    QToolBar* toolBar() const;
     QStatusBar* statusBarWidget() const { return StatusBar1; }
 
     const EditorDocument& document() const { return document_; }
@@ -139,6 +141,8 @@ private:
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
     void buildJavaScriptMenu(QMenu* menu, const struct MenuNode& node);
     void ensureJavaScriptMenu();
+    void ensureMenuItems();
+    void ensureToolBarIcons();
 
     void showDocumentName();
     void loadText(const QString& text);
@@ -175,7 +179,8 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QPushButton*> buttons_;
-    QHash<int, QAction*> toolBarItems_; // tool bar index: the menu item its button runs
+    QHash<int, QString> toolBarItems_;                              // tool bar index: the menu item its button runs
+    QList<std::pair<QAction*, const ToolBarButton*>> pendingIcons_; // buttons still without a picture
 
     EditorDocument document_;
     QString ChosenFile; // the last file named in the open or save dialog
@@ -184,6 +189,7 @@ private:
     bool loading_ = false; // text changes made by the program itself
     bool ended_ = false;
     bool javaScriptMenuBuilt_ = false;
+    bool menuItemsBuilt_ = false;
     bool placed_ = false; // shown on screen once already
     QString pendingOpen_; // named before the window was shown
     PrintSink printSink_;
