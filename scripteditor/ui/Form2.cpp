@@ -855,19 +855,26 @@ void Form2::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         // The first time in the middle of the screen; later the window only stays wholly on it.
         placeOnScreen(this, !placed_);
-        if (!std::exchange(placed_, true)) {
-            // What the first look does not need: the menus' items (and with them their shortcuts) and
-            // the tool bar's pictures.
-            QTimer::singleShot(0, this, [this] {
-                ensureMenuItems();
-                ensureToolBarIcons();
-            });
-        }
+        placed_ = true;
         if (!pendingOpen_.isEmpty()) {
             QTimer::singleShot(0, this,
                                [this, path = std::exchange(pendingOpen_, QString())] { openFromOutside(path); });
         }
     }
+}
+
+bool Form2::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !std::exchange(painted_, true)) {
+        // What the first look does not need is made once it is on the screen: the menus' items (and with
+        // them their shortcuts) and the tool bar's pictures.
+        QTimer::singleShot(0, this, [this] {
+            ensureMenuItems();
+            ensureToolBarIcons();
+        });
+    }
+    return handled;
 }
 
 void Form2::dragEnterEvent(QDragEnterEvent* event)
@@ -905,6 +912,8 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == RT1 && event->type() == QEvent::ShortcutOverride) {
+        // A key typed before the menus' items were made still finds its shortcut.
+        ensureMenuItems();
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if (key->key() == Qt::Key_Delete && mods == Qt::NoModifier) {

@@ -123,6 +123,7 @@ signals:
     void programEnded();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -190,8 +191,9 @@ private:
     bool ended_ = false;
     bool javaScriptMenuBuilt_ = false;
     bool menuItemsBuilt_ = false;
-    bool placed_ = false; // shown on screen once already
-    QString pendingOpen_; // named before the window was shown
+    bool placed_ = false;  // shown on screen once already
+    bool painted_ = false; // drawn once already
+    QString pendingOpen_;  // named before the window was shown
     PrintSink printSink_;
     options1* options1_ = nullptr;
     EditorTools* tools_ = nullptr;

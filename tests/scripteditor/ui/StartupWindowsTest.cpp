@@ -169,7 +169,9 @@ TEST_F(StartUp, MenuItemsAndToolBarPicturesComeOnceTheWindowShows)
 
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    QTest::qWait(0);
+    for (int i = 0; i < 100 && headers.first()->menu()->actions().isEmpty(); ++i) {
+        QTest::qWait(10);
+    }
     EXPECT_EQ(headers.first()->menu()->actions().size(), 9); // File: six items, three separators
     for (const QAction* button : pictures) {
         EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
