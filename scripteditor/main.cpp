@@ -6,12 +6,18 @@
 #include "StartupSettings.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scriptel"));
     QApplication::setWindowIcon(scriptelIcon());
+    // Without a desktop theme (a bare X session) the tool bar's pictures come from a common full-colour
+    // theme.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor")) {
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    }
     // The main window may be loaded but hidden behind the introduction screen; the program ends only
     // through its own commands.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,11 +1,11 @@
 #pragma once
 
-// Scriptel's main window: the tool bar, the eight menu buttons, the editing area that holds the one
-// document, the status bar and the menus; the document's state (path, untitled, modified) and the file,
-// edit, font and insertion commands.
+// Scriptel's main window: the tool bar, the eight menu buttons, the editing area that shows the one
+// document, the status bar and the menus; the file, edit, font and insertion commands. The document's
+// state and its open and save rules are the EditorDocument's.
 
-#include "DocumentCodec.h"
 #include "DocumentHost.h"
+#include "EditorDocument.h"
 
 #include <QFont>
 #include <QHash>
@@ -23,6 +23,7 @@ class QStatusBar;
 class QToolBar;
 class EditorTools;
 class options1;
+struct ToolBarButton;
 
 class Form2 : public QMainWindow, public DocumentHost
 {
@@ -35,7 +36,7 @@ public:
     // What the tools need of the main window.
     QPlainTextEdit* editingArea() override { return RT1; }
     void saveDocument() override { mnusave_Click(); }
-    QString documentPath() const override { return DocumentPath; }
+    QString documentPath() const override { return document_.path(); }
     QWidget* hostWindow() override { return this; }
 
     // The menu item (or submenu header) of that name: "mnunew", "mnufind", "mnualert", "mnulocation"...
@@ -45,13 +46,15 @@ public:
     QMenu* menu(const QString& name) const;
     // "SSCommand1" to "SSCommand8".
     QPushButton* menuButton(const QString& name) const;
-    QToolBar* toolBar() const { return Toolbar1; }
+    // The tool bar, with its pictures.
+    QToolBar* toolBar() const;
     QStatusBar* statusBarWidget() const { return StatusBar1; }
 
-    bool isUntitled() const { return IsUntitled; }
-    bool isModified() const { return IsModified; }
+    const EditorDocument& document() const { return document_; }
+    bool isUntitled() const { return document_.isUntitled(); }
+    bool isModified() const { return document_.isModified(); }
     QString chosenFile() const { return ChosenFile; }
-    DocumentFormat documentFormat() const { return format_; }
+    DocumentFormat documentFormat() const { return document_.format(); }
     // The editing area's text with '\n' line breaks, U+2028 and U+00A0 kept as they are.
     QString documentText() const;
 
@@ -120,6 +123,7 @@ signals:
     void programEnded();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -138,9 +142,10 @@ private:
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
     void buildJavaScriptMenu(QMenu* menu, const struct MenuNode& node);
     void ensureJavaScriptMenu();
+    void ensureMenuItems();
+    void ensureToolBarIcons();
 
-    void snippetChosen();
-    void setDocumentPath(const QString& path);
+    void showDocumentName();
     void loadText(const QString& text);
     bool writeDocument(const QString& path);
     // Reads the page into the editing area and names the document after it; says why when it cannot.
@@ -175,19 +180,20 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QPushButton*> buttons_;
+    QHash<int, QString> toolBarItems_;                              // tool bar index: the menu item its button runs
+    QList<std::pair<QAction*, const ToolBarButton*>> pendingIcons_; // buttons still without a picture
 
-    QString DocumentPath;
-    bool IsUntitled = true;
-    bool IsModified = false;
-    QString ChosenFile;
-    DocumentFormat format_;
-    QFont dlogFont_; // the font dialog's current values
+    EditorDocument document_;
+    QString ChosenFile; // the last file named in the open or save dialog
+    QFont dlogFont_;    // the font dialog's current values
     int rightMargin_ = 0;
     bool loading_ = false; // text changes made by the program itself
     bool ended_ = false;
     bool javaScriptMenuBuilt_ = false;
-    bool placed_ = false; // shown on screen once already
-    QString pendingOpen_; // named before the window was shown
+    bool menuItemsBuilt_ = false;
+    bool placed_ = false;  // shown on screen once already
+    bool painted_ = false; // drawn once already
+    QString pendingOpen_;  // named before the window was shown
     PrintSink printSink_;
     options1* options1_ = nullptr;
     EditorTools* tools_ = nullptr;

@@ -1,7 +1,5 @@
 #include "SnippetTable.h"
 
-#include <QHash>
-
 namespace {
 
 struct Row
@@ -206,7 +204,6 @@ struct Built
 {
     QList<Snippet> snippets;
     MenuNode menu;
-    QHash<QString, int> byName;
 };
 
 MenuNode buildNode(const Group& group, Built& built)
@@ -219,12 +216,11 @@ MenuNode buildNode(const Group& group, Built& built)
     }
     for (const Row& row : group.rows) {
         Snippet snippet{QString::fromLatin1(row.itemName), QString::fromLatin1(row.caption),
-                        QString::fromLatin1(row.text), row.caretBack, true};
+                        QString::fromLatin1(row.text), row.caretBack};
         MenuNode leaf;
         leaf.name = snippet.itemName;
         leaf.caption = snippet.caption;
         leaf.snippet = static_cast<int>(built.snippets.size());
-        built.byName.insert(snippet.itemName, leaf.snippet);
         built.snippets.append(snippet);
         node.children.append(leaf);
     }
@@ -250,12 +246,6 @@ const Built& built()
 const QList<Snippet>& snippetTable()
 {
     return built().snippets;
-}
-
-const Snippet* findSnippet(const QString& itemName)
-{
-    const auto it = built().byName.constFind(itemName);
-    return it == built().byName.cend() ? nullptr : &built().snippets.at(*it);
 }
 
 const MenuNode& javaScriptMenu()

@@ -10,8 +10,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextCursor>
@@ -144,6 +147,42 @@ TEST_F(StartUp, ClosingTheIntroductionLeavesToo)
     w.intro->close();
     EXPECT_TRUE(w.main->hasEnded());
     EXPECT_FALSE(w.main->isVisible());
+}
+
+// The menus' items and the tool bar's pictures wait until the window has shown; from then on the
+// shortcuts work without a menu having been opened.
+TEST_F(StartUp, MenuItemsAndToolBarPicturesComeOnceTheWindowShows)
+{
+    storeLaterRun("0", "0", "0");
+    Form2 main;
+    const QList<QAction*> headers = main.menuBar()->actions();
+    ASSERT_FALSE(headers.isEmpty());
+    for (const QAction* header : headers) {
+        EXPECT_TRUE(header->menu()->actions().isEmpty()) << header->objectName().toStdString();
+    }
+    QList<QAction*> pictures;
+    for (QAction* button : main.findChildren<QAction*>(QRegularExpression("^Toolbar1_"))) {
+        EXPECT_TRUE(button->icon().isNull()) << button->objectName().toStdString();
+        pictures.append(button);
+    }
+    ASSERT_EQ(pictures.size(), 10);
+
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (int i = 0; i < 100 && headers.first()->menu()->actions().isEmpty(); ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(headers.first()->menu()->actions().size(), 9); // File: six items, three separators
+    for (const QAction* button : pictures) {
+        EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+    }
+    main.editingArea()->setFocus();
+    QTest::keyClicks(main.editingArea(), "abc");
+    ASSERT_TRUE(main.isModified());
+    dialogs.replies = {Reply::Cancel};
+    QTest::keyClick(main.editingArea(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.questions.first(), "Document has changed, do you wish to save it?");
 }
 
 class Preferences : public StartUp

@@ -1,6 +1,7 @@
 #include "Form2.h"
 
 #include "EditingArea.h"
+#include "EditorCommands.h"
 #include "EditorDialogs.h"
 #include "EditorTools.h"
 #include "LockKeys.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-const QString kUntitled = QStringLiteral("Untitled.htm");
 const QString kCaptionPrefix = QStringLiteral("Scriptel 1.0 - ");
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -186,11 +186,6 @@ private:
 Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPrinter)
 {
     setObjectName(QStringLiteral("Form2"));
-    // Without a desktop theme (a bare X session) the pictures come from a common full-colour theme.
-    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor")) {
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    }
-
     central_ = new QWidget(this);
     setCentralWidget(central_);
 
@@ -209,12 +204,12 @@ Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPr
     buildStatusBar();
 
     connect(RT1, &QPlainTextEdit::customContextMenuRequested, this,
-            [this](const QPoint& pos) { menus_.value(QStringLiteral("mnuedit"))->popup(RT1->mapToGlobal(pos)); });
+            [this](const QPoint& pos) { menu(QStringLiteral("mnuedit"))->popup(RT1->mapToGlobal(pos)); });
     // Every change of the text marks the document modified, whoever made it: typing, the edit commands,
     // insertions, the tools, undo and redo. Only the program's own loads are exempt.
     connect(RT1->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         if (!loading_ && (removed != 0 || added != 0)) {
-            IsModified = true;
+            document_.setModified(true);
         }
     });
 
@@ -226,9 +221,7 @@ Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPr
     connectTools();
 
     // Start-up load: the document is untitled and clean.
-    setDocumentPath(kUntitled);
-    IsUntitled = true;
-    IsModified = false;
+    showDocumentName();
 }
 
 Form2::~Form2() = default;
@@ -236,18 +229,6 @@ Form2::~Form2() = default;
 void Form2::connectTools()
 {
     tools_ = new EditorTools(*this, this);
-    const std::pair<const char*, void (EditorTools::*)()> commands[] = {
-        {"mnufind", &EditorTools::find},
-        {"mnufind2", &EditorTools::findNext},
-        {"mnuconwiz", &EditorTools::conditionsWizard},
-        {"mnudatetimewiz", &EditorTools::dateTimeWizard},
-        {"mnuviewnet", &EditorTools::viewUsingNetscape},
-        {"mnuintviewer", &EditorTools::viewUsingQuickViewPlus},
-        {"mnuhelp", &EditorTools::help},
-    };
-    for (const auto& [name, command] : commands) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, tools_, command);
-    }
 }
 
 QAction* Form2::addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut)
@@ -278,67 +259,40 @@ QMenu* Form2::addSubmenu(QWidget* parent, const QString& name, const QString& ca
 
 void Form2::buildMenus()
 {
-    QMenuBar* bar = menuBar();
+    // Only the menu bar shows at start; the items are made when a menu first opens or just after the window
+    // first shows, whichever comes first, and the JavaScript menu's 92 commands when first needed.
+    for (const EditorCommand& command : editorCommands()) {
+        if (command.kind == EditorCommand::Menu) {
+            QMenu* header =
+                addSubmenu(menuBar(), QString::fromLatin1(command.name), QString::fromLatin1(command.caption));
+            connect(header, &QMenu::aboutToShow, this, &Form2::ensureMenuItems);
+        }
+    }
+    connect(menus_.value(QStringLiteral("mnuj")), &QMenu::aboutToShow, this, &Form2::ensureJavaScriptMenu);
+}
 
-    QMenu* mnuf = addSubmenu(bar, QStringLiteral("mnuf"), QStringLiteral("&File..."));
-    connect(addItem(mnuf, QStringLiteral("mnunew"), QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, &Form2::mnunew_Click);
-    connect(addItem(mnuf, QStringLiteral("mnuopen"), QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, &Form2::mnuopen_Click);
-    mnuf->addSeparator()->setObjectName(QStringLiteral("nullara"));
-    connect(addItem(mnuf, QStringLiteral("mnusave"), QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, this, &Form2::mnusave_Click);
-    connect(addItem(mnuf, QStringLiteral("mnusaveas"), QStringLiteral("S&ave As..."), QKeySequence(Qt::Key_F12)),
-            &QAction::triggered, this, &Form2::mnusaveas_Click);
-    mnuf->addSeparator()->setObjectName(QStringLiteral("null"));
-    connect(addItem(mnuf, QStringLiteral("mnuprint"), QStringLiteral("&Print")), &QAction::triggered, this,
-            &Form2::mnuprint_Click);
-    mnuf->addSeparator()->setObjectName(QStringLiteral("null2"));
-    connect(addItem(mnuf, QStringLiteral("mnuexit"), QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_F4)),
-            &QAction::triggered, this, &Form2::mnuexit_Click);
-
-    QMenu* mnuedit = addSubmenu(bar, QStringLiteral("mnuedit"), QStringLiteral("&Edit..."));
-    connect(addItem(mnuedit, QStringLiteral("mnucut"), QStringLiteral("&Cut")), &QAction::triggered, this,
-            &Form2::mnucut_Click);
-    connect(addItem(mnuedit, QStringLiteral("mnucopy"), QStringLiteral("&Copy")), &QAction::triggered, this,
-            &Form2::mnucopy_Click);
-    connect(addItem(mnuedit, QStringLiteral("mnupaste"), QStringLiteral("&Paste")), &QAction::triggered, this,
-            &Form2::mnupaste_Click);
-    mnuedit->addSeparator()->setObjectName(QStringLiteral("null3"));
-    connect(addItem(mnuedit, QStringLiteral("mnuselall"), QStringLiteral("&Select All"),
-                    QKeySequence(Qt::CTRL | Qt::Key_A)),
-            &QAction::triggered, this, &Form2::mnuselall_Click);
-    connect(addItem(mnuedit, QStringLiteral("mnudel"), QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete)),
-            &QAction::triggered, this, &Form2::mnudel_Click);
-    connect(addItem(mnuedit, QStringLiteral("mnudelall"), QStringLiteral("&Delete All"),
-                    QKeySequence(Qt::SHIFT | Qt::Key_Delete)),
-            &QAction::triggered, this, &Form2::mnudelall_Click);
-    mnuedit->addSeparator()->setObjectName(QStringLiteral("mnunull"));
-    // Find and Find Next belong to the Find window, which connects them.
-    addItem(mnuedit, QStringLiteral("mnufind"), QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    addItem(mnuedit, QStringLiteral("mnufind2"), QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3));
-
-    QMenu* mnuj = addSubmenu(bar, QStringLiteral("mnuj"), QStringLiteral("&JavaScript..."));
-    // Its 92 commands are made when first needed, not while the program starts.
-    connect(mnuj, &QMenu::aboutToShow, this, &Form2::ensureJavaScriptMenu);
-
-    // The wizards, viewers and help are connected by the windows that carry them out.
-    QMenu* mnutools = addSubmenu(bar, QStringLiteral("mnutools"), QStringLiteral("&Tools..."));
-    addItem(mnutools, QStringLiteral("mnuconwiz"), QStringLiteral("&Condition Wizard"));
-    addItem(mnutools, QStringLiteral("mnudatetimewiz"), QStringLiteral("&Date / Time Wizard"));
-
-    QMenu* mnuopt = addSubmenu(bar, QStringLiteral("mnuopt"), QStringLiteral("&Options..."));
-    connect(addItem(mnuopt, QStringLiteral("mnupref"), QStringLiteral("&Preferences...")), &QAction::triggered, this,
-            &Form2::mnupref_Click);
-    connect(addItem(mnuopt, QStringLiteral("mnufont"), QStringLiteral("&Font...")), &QAction::triggered, this,
-            &Form2::mnufont_Click);
-
-    QMenu* mnuv = addSubmenu(bar, QStringLiteral("mnuv"), QStringLiteral("&View..."));
-    addItem(mnuv, QStringLiteral("mnuviewnet"), QStringLiteral("&View using Netscape"));
-    addItem(mnuv, QStringLiteral("mnuintviewer"), QStringLiteral("&View using Quick View Plus..."));
-
-    QMenu* mnuh = addSubmenu(bar, QStringLiteral("mnuh"), QStringLiteral("&Help..."));
-    addItem(mnuh, QStringLiteral("mnuhelp"), QStringLiteral("&Help"));
+void Form2::ensureMenuItems()
+{
+    if (std::exchange(menuItemsBuilt_, true)) {
+        return;
+    }
+    QMenu* current = nullptr;
+    for (const EditorCommand& command : editorCommands()) {
+        const QString name = QString::fromLatin1(command.name);
+        switch (command.kind) {
+        case EditorCommand::Menu:
+            current = menus_.value(name);
+            break;
+        case EditorCommand::Separator:
+            current->addSeparator()->setObjectName(name);
+            break;
+        case EditorCommand::Item: {
+            QAction* item = addItem(current, name, QString::fromLatin1(command.caption), command.shortcut);
+            connect(item, &QAction::triggered, this, [this, run = command.run] { run(*this); });
+            break;
+        }
+        }
+    }
 }
 
 void Form2::ensureJavaScriptMenu()
@@ -354,9 +308,10 @@ void Form2::buildJavaScriptMenu(QMenu* menu, const MenuNode& node)
 {
     for (const MenuNode& child : node.children) {
         if (child.snippet >= 0) {
-            QAction* item = addItem(menu, child.name, child.caption);
-            item->setData(child.snippet);
-            connect(item, &QAction::triggered, this, &Form2::snippetChosen);
+            // Every snippet command leaves the focus in the editing area.
+            const Snippet& snippet = snippetTable().at(child.snippet);
+            connect(addItem(menu, child.name, child.caption), &QAction::triggered, this,
+                    [this, &snippet] { InsertSnippet(snippet.text, snippet.caretBack, true); });
         } else {
             QMenu* sub = addSubmenu(menu, child.name, child.caption);
             buildJavaScriptMenu(sub, child);
@@ -380,59 +335,48 @@ void Form2::buildToolBar()
     Toolbar1->setIconSize(QSize(22, 22));
     addToolBar(Qt::TopToolBarArea, Toolbar1);
 
-    struct Button
-    {
-        QString theme;
-        QStyle::StandardPixmap standard;
-        QString sign;
-        QString tooltip;
-    };
-    // Index 1 to 13 as the tool bar reports them; an empty tooltip is a separator.
-    const QList<Button> buttons = {
-        {QStringLiteral("document-new"), QStyle::SP_FileIcon, QStringLiteral("N"),
-         QStringLiteral("New JavaScript Document")},
-        {QStringLiteral("document-open"), QStyle::SP_DialogOpenButton, QStringLiteral("O"),
-         QStringLiteral("Open existing JavaScript Document")},
-        {QStringLiteral("document-save"), QStyle::SP_DialogSaveButton, QStringLiteral("S"),
-         QStringLiteral("Save JavaScript Document")},
-        {QStringLiteral("document-print"), QStyle::SP_CustomBase, QStringLiteral("P"),
-         QStringLiteral("Print JavaScript Document")},
-        {},
-        {QStringLiteral("edit-cut"), QStyle::SP_CustomBase, QStringLiteral("X"), QStringLiteral("Cut")},
-        {QStringLiteral("edit-copy"), QStyle::SP_CustomBase, QStringLiteral("C"), QStringLiteral("Copy")},
-        {QStringLiteral("edit-paste"), QStyle::SP_CustomBase, QStringLiteral("V"), QStringLiteral("Paste")},
-        {QStringLiteral("edit-delete"), QStyle::SP_TrashIcon, QStringLiteral("D"), QStringLiteral("Delete")},
-        {},
-        {QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView, QStringLiteral("F"),
-         QStringLiteral("Find string")},
-        {},
-        {QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton, QStringLiteral("?"), QStringLiteral("Help")},
-    };
-    for (int i = 0; i < buttons.size(); ++i) {
-        const Button& b = buttons.at(i);
-        if (b.tooltip.isEmpty()) {
-            Toolbar1->addSeparator();
+    // Buttons count from 1, separators included, as the tool bar reports them; each runs its menu item,
+    // so whoever connects a menu item connects the button.
+    int index = 0;
+    for (const EditorCommand& command : editorCommands()) {
+        const ToolBarButton& b = command.button;
+        if (!b.tooltip) {
             continue;
         }
-        QAction* button = Toolbar1->addAction(toolIcon(b.theme, b.standard, b.sign), QString());
-        button->setToolTip(b.tooltip);
-        button->setObjectName(QStringLiteral("Toolbar1_%1").arg(i + 1));
-        const int index = i + 1;
-        connect(button, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
+        if (b.separatorBefore) {
+            Toolbar1->addSeparator();
+            ++index;
+        }
+        ++index;
+        // The pictures are looked up in the icon theme once the window shows.
+        QAction* button = Toolbar1->addAction(QString());
+        button->setToolTip(QString::fromLatin1(b.tooltip));
+        button->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
+        const QString item = QString::fromLatin1(command.name);
+        toolBarItems_.insert(index, item);
+        pendingIcons_.append({button, &b});
+        connect(button, &QAction::triggered, this, [this, item] { action(item)->trigger(); });
     }
+}
+
+void Form2::ensureToolBarIcons()
+{
+    for (const auto& [button, b] : std::exchange(pendingIcons_, {})) {
+        button->setIcon(toolIcon(QString::fromLatin1(b->theme), b->standard, QString::fromLatin1(b->sign)));
+    }
+}
+
+QToolBar* Form2::toolBar() const
+{
+    const_cast<Form2*>(this)->ensureToolBarIcons();
+    return Toolbar1;
 }
 
 void Form2::Toolbar1_ButtonClick(int index)
 {
-    // Each button runs the command of its menu item, so whoever connects a menu item connects the button.
-    static const QHash<int, QString> commands = {
-        {1, QStringLiteral("mnunew")},   {2, QStringLiteral("mnuopen")}, {3, QStringLiteral("mnusave")},
-        {4, QStringLiteral("mnuprint")}, {6, QStringLiteral("mnucut")},  {7, QStringLiteral("mnucopy")},
-        {8, QStringLiteral("mnupaste")}, {9, QStringLiteral("mnudel")},  {11, QStringLiteral("mnufind")},
-        {13, QStringLiteral("mnuhelp")},
-    };
-    if (QAction* item = actions_.value(commands.value(index))) {
-        item->trigger();
+    const QString item = toolBarItems_.value(index);
+    if (!item.isEmpty()) {
+        action(item)->trigger();
     }
 }
 
@@ -556,6 +500,9 @@ void Form2::updateClock()
 QAction* Form2::action(const QString& itemName) const
 {
     if (!actions_.contains(itemName)) {
+        const_cast<Form2*>(this)->ensureMenuItems();
+    }
+    if (!actions_.contains(itemName)) {
         const_cast<Form2*>(this)->ensureJavaScriptMenu();
     }
     return actions_.value(itemName);
@@ -563,7 +510,8 @@ QAction* Form2::action(const QString& itemName) const
 
 QMenu* Form2::menu(const QString& name) const
 {
-    // Whoever asks for a menu may walk its items, so the JavaScript menu is complete from here on.
+    // Whoever asks for a menu may walk its items, so every menu is complete from here on.
+    const_cast<Form2*>(this)->ensureMenuItems();
     const_cast<Form2*>(this)->ensureJavaScriptMenu();
     return menus_.value(name);
 }
@@ -582,10 +530,9 @@ QString Form2::documentText() const
     return text;
 }
 
-void Form2::setDocumentPath(const QString& path)
+void Form2::showDocumentName()
 {
-    DocumentPath = path;
-    setWindowTitle(kCaptionPrefix + DocumentPath);
+    setWindowTitle(kCaptionPrefix + document_.path());
 }
 
 void Form2::loadText(const QString& text)
@@ -627,20 +574,9 @@ void Form2::InsertSnippet(const QString& text, int caretBack, bool focus)
     }
 }
 
-void Form2::snippetChosen()
-{
-    const auto* item = qobject_cast<QAction*>(sender());
-    const int index = item ? item->data().toInt() : -1;
-    if (index < 0 || index >= snippetTable().size()) {
-        return;
-    }
-    const Snippet& snippet = snippetTable().at(index);
-    InsertSnippet(snippet.text, snippet.caretBack, snippet.focus);
-}
-
 bool Form2::askToSave(const QString& question)
 {
-    if (!IsModified) {
+    if (!document_.isModified()) {
         return true;
     }
     switch (editorDialogs().question(question, this)) {
@@ -660,10 +596,8 @@ void Form2::mnunew_Click()
         return;
     }
     loadText(QString());
-    format_ = DocumentFormat();
-    setDocumentPath(kUntitled);
-    IsUntitled = true;
-    IsModified = false;
+    document_.reset();
+    showDocumentName();
 }
 
 void Form2::mnuopen_Click()
@@ -680,52 +614,15 @@ void Form2::mnuopen_Click()
     openDocument(ChosenFile);
 }
 
-namespace {
-
-// The editing area uses these characters for its own paragraph and frame marks: a page holding one would
-// come back changed from a save, so it is not opened. "" when the text has none.
-QString unkeptCharacter(const QString& text)
-{
-    const struct
-    {
-        char16_t code;
-        const char* name;
-    } marks[] = {{0x2029, "U+2029 (paragraph separator)"}, {0xFDD0, "U+FDD0"}, {0xFDD1, "U+FDD1"}};
-    for (const auto& mark : marks) {
-        if (text.contains(QChar(mark.code))) {
-            return QString::fromLatin1(mark.name);
-        }
-    }
-    return QString();
-}
-
-} // namespace
-
 bool Form2::openDocument(const QString& path)
 {
-    DecodedDocument document;
-    QString reason;
-    bool read = readDocumentFile(path, &document, &reason);
-    if (read) {
-        const QString unkept = unkeptCharacter(document.text);
-        if (!unkept.isEmpty()) {
-            reason = QStringLiteral("It holds the character %1, which the editing area cannot keep; saving "
-                                    "would change the page.")
-                         .arg(unkept);
-            read = false;
-        }
-    }
-    if (!read) {
-        editorDialogs().notice(
-            QStringLiteral("The file \"%1\" could not be opened.\n%2\nThe document was not changed.").arg(path, reason),
-            this);
+    EditorDocument::Opened opened = document_.open(path);
+    if (!opened.ok) {
+        editorDialogs().notice(opened.message, this);
         return false;
     }
-    loadText(document.text);
-    format_ = document.format;
-    setDocumentPath(path);
-    IsUntitled = false;
-    IsModified = false;
+    loadText(opened.text);
+    showDocumentName();
     return true;
 }
 
@@ -787,50 +684,20 @@ bool Form2::takeDrop(QEvent* event)
 
 bool Form2::writeDocument(const QString& path)
 {
-    const QString text = documentText();
-    DocumentFormat format = format_;
-    QString widenedBecause;
-    if (!canEncode(text, format.encoding)) {
-        widenedBecause = QStringLiteral("holds characters that Windows-1252 cannot store");
+    const EditorDocument::Saved saved = document_.saveAs(path, documentText());
+    if (!saved.message.isEmpty()) {
+        editorDialogs().notice(saved.message, this);
     }
-    QByteArray bytes = widenedBecause.isEmpty() ? encodeDocument(text, format) : QByteArray();
-    // Windows-1252 is told apart from the other encodings only by what its bytes are not; an edit can
-    // make them look like UTF-8 or UTF-16 (a page that starts with "ÿþ"), and the page would reopen as
-    // other text.
-    if (widenedBecause.isEmpty() && format.encoding == TextEncoding::Windows1252 &&
-        decodeDocument(bytes).text != text) {
-        widenedBecause = QStringLiteral("would read back as other text from Windows-1252");
-    }
-    if (!widenedBecause.isEmpty()) {
-        format.encoding = TextEncoding::Utf8;
-        bytes = encodeDocument(text, format);
-    }
-    QString reason;
-    if (!writeDocumentFile(path, bytes, &reason)) {
-        editorDialogs().notice(QStringLiteral("The document could not be saved as \"%1\".\n%2\n"
-                                              "The file on disk was not changed.")
-                                   .arg(path, reason),
-                               this);
-        return false;
-    }
-    if (!widenedBecause.isEmpty()) {
-        editorDialogs().notice(
-            QStringLiteral("The document %1, so \"%2\" was saved as UTF-8.").arg(widenedBecause, path), this);
-    }
-    format_ = format;
-    return true;
+    showDocumentName();
+    return saved.ok;
 }
 
 bool Form2::mnusave_Click()
 {
-    if (IsUntitled) {
+    if (document_.isUntitled()) {
         return mnusaveas_Click();
     }
-    if (!writeDocument(DocumentPath)) {
-        return false;
-    }
-    IsModified = false;
-    return true;
+    return writeDocument(document_.path());
 }
 
 bool Form2::mnusaveas_Click()
@@ -842,13 +709,7 @@ bool Form2::mnusaveas_Click()
         return false;
     }
     ChosenFile = name;
-    if (!writeDocument(name)) {
-        return false;
-    }
-    setDocumentPath(name);
-    IsUntitled = false;
-    IsModified = false;
-    return true;
+    return writeDocument(name);
 }
 
 void Form2::mnuprint_Click()
@@ -1002,6 +863,20 @@ void Form2::showEvent(QShowEvent* event)
     }
 }
 
+bool Form2::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !std::exchange(painted_, true)) {
+        // What the first look does not need is made once it is on the screen: the menus' items (and with
+        // them their shortcuts) and the tool bar's pictures.
+        QTimer::singleShot(0, this, [this] {
+            ensureMenuItems();
+            ensureToolBarIcons();
+        });
+    }
+    return handled;
+}
+
 void Form2::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!takeDrop(event)) {
@@ -1037,6 +912,8 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == RT1 && event->type() == QEvent::ShortcutOverride) {
+        // A key typed before the menus' items were made still finds its shortcut.
+        ensureMenuItems();
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if (key->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
@@ -1071,8 +948,6 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
 void Form2::openRecoveredPage(const QString& text, const QString& path)
 {
     loadText(text);
-    format_ = DocumentFormat();
-    setDocumentPath(path.isEmpty() ? kUntitled : path);
-    IsUntitled = path.isEmpty();
-    IsModified = true;
+    document_.recover(path);
+    showDocumentName();
 }

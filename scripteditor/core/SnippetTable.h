@@ -13,14 +13,10 @@ struct Snippet
     QString caption;   // menu text as stored, "&" marks the access key
     QString text;      // the characters inserted, line breaks as '\n'
     int caretBack = 0; // 0, or how many characters back from the end of the text the caret is left
-    bool focus = true; // whether the editing area takes the input focus afterwards
 };
 
 // All 92 commands, in menu order.
 const QList<Snippet>& snippetTable();
-
-// The command of that item name, or nullptr.
-const Snippet* findSnippet(const QString& itemName);
 
 // One node of the "&JavaScript..." menu tree: a submenu (children) or a command (snippet >= 0, an index
 // into snippetTable()).

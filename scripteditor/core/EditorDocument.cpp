@@ -1,0 +1,111 @@
+#include "EditorDocument.h"
+
+namespace {
+
+// The editing area uses these characters for its own paragraph and frame marks: a page holding one would
+// come back changed from a save, so it is not opened. "" when the text has none.
+QString unkeptCharacter(const QString& text)
+{
+    const struct
+    {
+        char16_t code;
+        const char* name;
+    } marks[] = {{0x2029, "U+2029 (paragraph separator)"}, {0xFDD0, "U+FDD0"}, {0xFDD1, "U+FDD1"}};
+    for (const auto& mark : marks) {
+        if (text.contains(QChar(mark.code))) {
+            return QString::fromLatin1(mark.name);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+EditorDocument::EditorDocument() : path_(untitledName()) {}
+
+QString EditorDocument::untitledName()
+{
+    return QStringLiteral("Untitled.htm");
+}
+
+void EditorDocument::reset()
+{
+    *this = EditorDocument();
+}
+
+void EditorDocument::recover(const QString& path)
+{
+    reset();
+    if (!path.isEmpty()) {
+        path_ = path;
+        untitled_ = false;
+    }
+    modified_ = true;
+}
+
+EditorDocument::Opened EditorDocument::open(const QString& path)
+{
+    Opened opened;
+    DecodedDocument document;
+    QString reason;
+    bool read = readDocumentFile(path, &document, &reason);
+    if (read) {
+        const QString unkept = unkeptCharacter(document.text);
+        if (!unkept.isEmpty()) {
+            reason = QStringLiteral("It holds the character %1, which the editing area cannot keep; saving "
+                                    "would change the page.")
+                         .arg(unkept);
+            read = false;
+        }
+    }
+    if (!read) {
+        opened.message =
+            QStringLiteral("The file \"%1\" could not be opened.\n%2\nThe document was not changed.").arg(path, reason);
+        return opened;
+    }
+    path_ = path;
+    untitled_ = false;
+    modified_ = false;
+    format_ = document.format;
+    opened.ok = true;
+    opened.text = std::move(document.text);
+    return opened;
+}
+
+EditorDocument::Saved EditorDocument::saveAs(const QString& path, const QString& text)
+{
+    DocumentFormat format = format_;
+    QString widenedBecause;
+    if (!canEncode(text, format.encoding)) {
+        widenedBecause = QStringLiteral("holds characters that Windows-1252 cannot store");
+    }
+    QByteArray bytes = widenedBecause.isEmpty() ? encodeDocument(text, format) : QByteArray();
+    // Windows-1252 is told apart from the other encodings only by what its bytes are not; an edit can
+    // make them look like UTF-8 or UTF-16 (a page that starts with "ÿþ"), and the page would reopen as
+    // other text.
+    if (widenedBecause.isEmpty() && format.encoding == TextEncoding::Windows1252 &&
+        decodeDocument(bytes).text != text) {
+        widenedBecause = QStringLiteral("would read back as other text from Windows-1252");
+    }
+    if (!widenedBecause.isEmpty()) {
+        format.encoding = TextEncoding::Utf8;
+        bytes = encodeDocument(text, format);
+    }
+    Saved saved;
+    QString reason;
+    if (!writeDocumentFile(path, bytes, &reason)) {
+        saved.message = QStringLiteral("The document could not be saved as \"%1\".\n%2\n"
+                                       "The file on disk was not changed.")
+                            .arg(path, reason);
+        return saved;
+    }
+    if (!widenedBecause.isEmpty()) {
+        saved.message = QStringLiteral("The document %1, so \"%2\" was saved as UTF-8.").arg(widenedBecause, path);
+    }
+    path_ = path;
+    untitled_ = false;
+    modified_ = false;
+    format_ = format;
+    saved.ok = true;
+    return saved;
+}
