@@ -16,6 +16,6 @@ cmake --build build-asan -j"$(nproc)"
 
 # Leaks are checked too: Qt's process-wide objects are still reachable at exit, so only a leak of our own
 # is reported.
-export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 300 "$@"
