@@ -275,6 +275,25 @@ TEST(DateDifferences, CountWholeClockHoursFromTheZeroDate)
     EXPECT_EQ(SecondsDiff(at(10, 30), DateTime::fromParts(1997, 6, 22, 10, 30, 54)), 54);
 }
 
+// Every day of the calendar the program can read, and the edges beyond it, counted as QDate counts them.
+TEST(DateParts, FromPartsCountsDaysAsTheCalendarDoes)
+{
+    constexpr qint64 zeroJulianDay = 2415019; // 30 December 1899
+    for (int year = 1; year <= 9999; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= MonthLength(year, month); ++day) {
+                const qint64 expected = QDate(year, month, day).toJulianDay() - zeroJulianDay;
+                const qint64 days = DateTime::fromParts(year, month, day).dayNumber();
+                if (days != expected) {
+                    FAIL() << year << "-" << month << "-" << day << ": " << days << " days, not " << expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(DateTime::fromParts(1899, 12, 30, 10, 30, 5), DateTime::fromTime(10, 30, 5));
+    EXPECT_EQ(DateTime::fromParts(1900, 3, 1).dayNumber(), 61);
+}
+
 TEST(DateParts, MonthLengthCountsLeapYears)
 {
     EXPECT_EQ(MonthLength(1997, 2), 28);
