@@ -34,16 +34,25 @@ public:
         QString valueText(QByteArrayView bytes)
         {
             if (lastValueAscii && lastValue.size() == bytes.size() && QLatin1StringView(bytes) == lastValue) {
+                misses = 0;
                 return lastValue;
             }
-            lastValueAscii = isAsciiOnly(bytes);
-            lastValue = lastValueAscii ? QString::fromLatin1(bytes) : profile::text(bytes);
-            return lastValue;
+            const bool ascii = isAsciiOnly(bytes);
+            QString value = ascii ? QString::fromLatin1(bytes) : profile::text(bytes);
+            // Under a name whose values keep changing (a description), keeping each one costs more than it
+            // saves: only now and then is one kept, to see whether they have begun to repeat.
+            if (misses < 2 || misses % 16 == 0) {
+                lastValue = value;
+                lastValueAscii = ascii;
+            }
+            ++misses;
+            return value;
         }
 
     private:
         QString lastValue;
         bool lastValueAscii = false; // then lastValue is the bytes one for one
+        std::uint32_t misses = 0;    // values in a row that were not lastValue
     };
 
     // The entry of `text`, made now if it is not remembered (in place of the one used longest ago).
