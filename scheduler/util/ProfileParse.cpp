@@ -284,11 +284,10 @@ void Parse::build()
                     --nameEnd;
                 }
                 const QByteArrayView value = trimmed(QByteArrayView(data + at + 1, end - at - 1));
-                keys_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
-                                 static_cast<std::uint32_t>(nameEnd - p),
-                                 static_cast<std::uint32_t>(value.data() - data),
-                                 static_cast<std::uint32_t>(value.size()),
-                                 nameTag(QByteArrayView(data + p, nameEnd - p))});
+                keys_.push_back(
+                    {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
+                     static_cast<std::uint32_t>(nameEnd - p), static_cast<std::uint32_t>(value.data() - data),
+                     static_cast<std::uint32_t>(value.size()), nameTag(QByteArrayView(data + p, nameEnd - p))});
             }
         }
         pos = next;

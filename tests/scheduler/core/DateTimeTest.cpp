@@ -1,7 +1,7 @@
 #include "DateTime.h"
-#include "DateTimeParse.h"
 #include "CaseName.h"
 #include "Convert.h"
+#include "DateTimeParse.h"
 #include "FakeClock.h"
 #include "RuntimeError.h"
 
@@ -220,19 +220,20 @@ TEST(QuickDateReading, TakesTheFormsTheProgramWrites)
 TEST(QuickDateReading, AgreesWithTheGeneralReading)
 {
     FakeClock clock{DateTime::fromParts(ThisYear, 3, 15, 9, 0, 0)};
-    const char* const dates[] = {"",         "6/22/1997", "06/02/1997", "2/29/2024", "2/29/1900",  "13/1/1997",
-                                 "1/13/1997", "0/1/1997", "6/31/1997", "6/22/97",   "6/22/0097",  "6/22/19970",
-                                 "6/22/999",  "123/1/1997", "6/22",    "6-22-1997", "1997/6/22",  "6/22/9999"};
-    const char* const times[] = {"",         "10:30 AM", "10:30 PM", "12:30 AM", "12:30 pm",  "0:00",
-                                 "13:00 AM", "23:59:59", "24:00",    "10:60",    "9:05:07 pM", "10:30 XM",
-                                 "10:30AM",  "10:30  AM", "10:30 A", "10:30:",   "10",        "1:2:3"};
+    const char* const dates[] = {"",          "6/22/1997",  "06/02/1997", "2/29/2024", "2/29/1900", "13/1/1997",
+                                 "1/13/1997", "0/1/1997",   "6/31/1997",  "6/22/97",   "6/22/0097", "6/22/19970",
+                                 "6/22/999",  "123/1/1997", "6/22",       "6-22-1997", "1997/6/22", "6/22/9999"};
+    const char* const times[] = {"",         "10:30 AM",  "10:30 PM", "12:30 AM", "12:30 pm",   "0:00",
+                                 "13:00 AM", "23:59:59",  "24:00",    "10:60",    "9:05:07 pM", "10:30 XM",
+                                 "10:30AM",  "10:30  AM", "10:30 A",  "10:30:",   "10",         "1:2:3"};
     const char* const joins[] = {" ", "  ", ", ", ""};
     int quick = 0;
     int cases = 0;
     for (const char* date : dates) {
         for (const char* time : times) {
             for (const char* join : joins) {
-                const QString text = QString::fromLatin1(date) + (*date && *time ? QString::fromLatin1(join) : QString()) +
+                const QString text = QString::fromLatin1(date) +
+                                     (*date && *time ? QString::fromLatin1(join) : QString()) +
                                      QString::fromLatin1(time);
                 ++cases;
                 if (const std::optional<DateTime> value = dateparse::parseCommon(text)) {

@@ -193,8 +193,8 @@ TEST_F(ProfileFixture, ValuesReadInTurnUnderOneNameAreEachTheirOwn)
                      "[F]\nK=caf\n");
     const QString k = QStringLiteral("K");
     const QString expected[] = {QString::fromUtf8("caf\u00E9s"), QString::fromUtf8(QByteArrayView("caf\xE9s")),
-                                QString::fromUtf8("caf\u00E9s"), QStringLiteral("cafe"), QStringLiteral("cafe"),
-                                QStringLiteral("caf")};
+                                QString::fromUtf8("caf\u00E9s"), QStringLiteral("cafe"),
+                                QStringLiteral("cafe"),          QStringLiteral("caf")};
     ASSERT_NE(expected[0], expected[1]);
     for (int round = 0; round < 2; ++round) {
         QString read[6];
