@@ -29,9 +29,35 @@ QString dateText(const DateTime& value)
 
 } // namespace
 
+// Days from 1 March of year 0 of the proleptic Gregorian calendar to the date (month and day in range):
+// the whole-number form of the calendar (whole 400-year eras, then years of 365 days plus leap days, with
+// the year starting in March so that the leap day comes last). The loader converts dates by the ten
+// thousand; this costs a fraction of a QDate.
+constexpr qint64 daysFromCivil(qint64 year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra;
+}
+
+// 30 December 1899 in the same count.
+constexpr qint64 ZeroCivilDay = daysFromCivil(1899, 12, 30);
+static_assert(daysFromCivil(1900, 1, 1) - ZeroCivilDay == 2);
+static_assert(daysFromCivil(2000, 3, 1) - daysFromCivil(2000, 2, 28) == 2);
+static_assert(daysFromCivil(1900, 3, 1) - daysFromCivil(1900, 2, 28) == 1);
+
 DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second)
 {
-    const qint64 days = QDate(year, month, day).toJulianDay() - ZeroJulianDay;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > MonthLength(year, month)) {
+        // No date of the calendar (or one before year 1, which QDate counts without a year 0): as QDate
+        // reads it, as ever.
+        return DateTime((QDate(year, month, day).toJulianDay() - ZeroJulianDay) * SecondsPerDay + qint64(hour) * 3600 +
+                        minute * 60 + second);
+    }
+    const qint64 days = daysFromCivil(year, month, day) - ZeroCivilDay;
     return DateTime(days * SecondsPerDay + qint64(hour) * 3600 + minute * 60 + second);
 }
 

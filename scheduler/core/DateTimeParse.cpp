@@ -7,8 +7,9 @@
 // numbers are day and year. A dot joins the parts of a time unless the text cannot be read so; it then
 // joins the three parts of a date.
 
-#include "DateTime.h"
+#include "DateTimeParse.h"
 
+#include "DateTime.h"
 #include "RuntimeError.h"
 
 #include <QVarLengthArray>
@@ -375,7 +376,11 @@ std::optional<DateTime> readTokens(TokenSpan tokens, bool dotIsTime)
     return DateTime::fromSeconds(DateTime::fromParts(date->year, date->month, date->day).seconds() + secondsOfDay);
 }
 
-std::optional<DateTime> parseDateTime(QStringView text)
+} // namespace
+
+namespace dateparse {
+
+std::optional<DateTime> parseGeneral(QStringView text)
 {
     Tokens tokens;
     if (!tokenize(text, tokens) || tokens.isEmpty()) {
@@ -390,14 +395,105 @@ std::optional<DateTime> parseDateTime(QStringView text)
     return anyDot ? readTokens(all, false) : std::nullopt;
 }
 
+namespace {
+
+// 1 to `most` ASCII digits at `p` and no digit after them: moves `p` past them and gives their count, else
+// gives 0.
+int readDigits(const char16_t*& p, const char16_t* end, int most, int& value)
+{
+    const char16_t* const start = p;
+    value = 0;
+    while (p < end && *p >= u'0' && *p <= u'9') {
+        if (p - start == most) {
+            return 0;
+        }
+        value = value * 10 + (*p - u'0');
+        ++p;
+    }
+    return int(p - start);
+}
+
+bool readMark(const char16_t*& p, const char16_t* end, char16_t mark)
+{
+    if (p < end && *p == mark) {
+        ++p;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+std::optional<DateTime> parseCommon(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    qint64 seconds = 0;
+    // M/D/YYYY, read month-day-year as the general reading tries first.
+    const char16_t* q = p;
+    int month = 0;
+    if (readDigits(q, end, 2, month) && readMark(q, end, u'/')) {
+        int day = 0;
+        int year = 0;
+        if (!readDigits(q, end, 2, day) || !readMark(q, end, u'/') || readDigits(q, end, 4, year) != 4 ||
+            !isValidDate(year, month, day)) {
+            return std::nullopt;
+        }
+        seconds = DateTime::fromParts(year, month, day).seconds();
+        if (q == end) {
+            return DateTime::fromSeconds(seconds);
+        }
+        if (!readMark(q, end, u' ')) {
+            return std::nullopt;
+        }
+        p = q;
+    }
+    // h:mm or h:mm:ss, then nothing or one blank and AM or PM.
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (!readDigits(p, end, 2, hour) || !readMark(p, end, u':') || !readDigits(p, end, 2, minute)) {
+        return std::nullopt;
+    }
+    if (readMark(p, end, u':') && !readDigits(p, end, 2, second)) {
+        return std::nullopt;
+    }
+    int designator = -1;
+    if (p != end) {
+        if (!readMark(p, end, u' ') || end - p != 2 || (p[1] | 0x20) != u'm') {
+            return std::nullopt;
+        }
+        const char16_t letter = p[0] | 0x20;
+        if (letter != u'a' && letter != u'p') {
+            return std::nullopt;
+        }
+        designator = letter == u'a' ? 0 : 12;
+    }
+    if (hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    if (designator >= 0 && hour <= 12) {
+        hour = hour % 12 + designator;
+    }
+    return DateTime::fromSeconds(seconds + hour * 3600 + minute * 60 + second);
+}
+
+std::optional<DateTime> parse(QStringView text)
+{
+    if (std::optional<DateTime> value = parseCommon(text)) {
+        return value;
+    }
+    return parseGeneral(text);
+}
+
+} // namespace dateparse
 
 DateTime CDate(const QString& text)
 {
-    if (text.trimmed() == QLatin1String("0")) {
+    if (QStringView(text).trimmed() == u"0") {
         return DateTime();
     }
-    const std::optional<DateTime> value = parseDateTime(text);
+    const std::optional<DateTime> value = dateparse::parse(text);
     if (!value) {
         throw RuntimeError(13, RuntimeError::standardDescription(13));
     }
@@ -406,5 +502,5 @@ DateTime CDate(const QString& text)
 
 bool IsDate(const QString& text)
 {
-    return parseDateTime(text).has_value();
+    return dateparse::parse(text).has_value();
 }

@@ -63,7 +63,8 @@ public:
         }
         // The pieces the entry was made of tell at once in the usual case, the text itself otherwise.
         const Slot& slot = slots_[std::size_t(depth_)];
-        return (slot.used && slot.module == module && slot.procedure == procedure) || topTextHolds(module, procedure);
+        return (slot.used && sameText(slot.module, module) && sameText(slot.procedure, procedure)) ||
+               topTextHolds(module, procedure);
     }
     // Takes the top entry off.
     void dropTop()
@@ -72,7 +73,12 @@ public:
             return;
         }
         if (stored(depth_)) {
-            slots_[std::size_t(depth_)] = Slot();
+            // The names are mostly the same literals the next push brings: they stay until then.
+            Slot& slot = slots_[std::size_t(depth_)];
+            slot.used = false;
+            slot.numbered = true;
+            slot.arguments.clear();
+            slot.frame = 0;
         }
         --depth_;
     }
@@ -97,6 +103,12 @@ public:
     void innermostProcedure(QString& module, QString& procedure) const;
 
 private:
+    // Pushes and pops mostly name their procedure with the same literal: the same text at once.
+    static bool sameText(const QString& a, const QString& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
     struct Slot
     {
         bool used = false;

@@ -132,9 +132,8 @@ std::shared_ptr<Kept> fresh(const QString& path, const QByteArray& nativePath)
 }
 
 // The parse a read uses.
-Kept* forReading(const QString& path)
+Kept* forReading(State& st, const QString& path)
 {
-    State& st = state;
     const bool samePath =
         (path.constData() == st.lastPath.constData() && path.size() == st.lastPath.size()) || path == st.lastPath;
     if (st.lastKept && samePath && changes.load(std::memory_order_acquire) == st.changesSeen &&
@@ -174,12 +173,15 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
         }
         // A name with a folder part is used as it stands, without a copy of its text.
         const QString resolved = st.fileBare ? resolvedPath(file) : QString();
-        if (const Kept* kept = forReading(st.fileBare ? resolved : file)) {
+        if (const Kept* kept = forReading(st, st.fileBare ? resolved : file)) {
             const Parse& parse = kept->parse;
             const int s = profile::RecentNames::sectionIn(st.recentNames.of(section), parse, kept->number);
-            const int k = s < 0 ? -1 : parse.findKey(s, st.recentNames.of(key).name);
-            if (k >= 0) {
-                return profile::text(parse.value(parse.keys()[static_cast<size_t>(k)]));
+            if (s >= 0) {
+                profile::RecentNames::Entry& name = st.recentNames.of(key);
+                const int k = parse.findKey(s, name.name);
+                if (k >= 0) {
+                    return name.valueText(parse.value(parse.keys()[static_cast<size_t>(k)]));
+                }
             }
         }
     } catch (const std::bad_alloc&) {

@@ -158,6 +158,7 @@ Name::Name(QStringView text)
         std::transform(lower.begin(), lower.end(), folded_.begin(),
                        [](char c) { return c == '\r' || c == '\n' ? ' ' : c; });
     }
+    tag_ = nameTag(folded());
 }
 
 std::uint32_t Name::hash() const
@@ -283,10 +284,10 @@ void Parse::build()
                     --nameEnd;
                 }
                 const QByteArrayView value = trimmed(QByteArrayView(data + at + 1, end - at - 1));
-                keys_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
-                                 static_cast<std::uint32_t>(nameEnd - p),
-                                 static_cast<std::uint32_t>(value.data() - data),
-                                 static_cast<std::uint32_t>(value.size())});
+                keys_.push_back(
+                    {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
+                     static_cast<std::uint32_t>(nameEnd - p), static_cast<std::uint32_t>(value.data() - data),
+                     static_cast<std::uint32_t>(value.size()), nameTag(QByteArrayView(data + p, nameEnd - p))});
             }
         }
         pos = next;
@@ -407,8 +408,11 @@ int Parse::findKey(int section, const Name& name) const
     const Section& s = sections_[static_cast<size_t>(section)];
     const QByteArrayView folded = name.folded();
     if (s.table < 0) {
-        for (std::uint32_t i = s.firstKey; i < s.firstKey + s.keyCount; ++i) {
-            if (sameName(keyName(keys_[i]), folded)) {
+        const std::uint32_t tag = name.tag();
+        const std::uint32_t end = s.firstKey + s.keyCount;
+        for (std::uint32_t i = s.firstKey; i < end; ++i) {
+            const std::uint32_t t = keys_[i].tag;
+            if ((t == tag || t == 0 || tag == 0) && sameName(keyName(keys_[i]), folded)) {
                 return static_cast<int>(i);
             }
         }

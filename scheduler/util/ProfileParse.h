@@ -88,6 +88,23 @@ struct Line
 // The line that starts at `start`.
 Line lineAt(QByteArrayView content, qsizetype start);
 
+// A quick filter for names: two names that match have the same tag, or one of them has the tag 0 (a name
+// with bytes that are not ASCII, whose folding may change its length). Length, first and last letter.
+inline std::uint32_t nameTag(QByteArrayView name)
+{
+    const qsizetype n = name.size();
+    if (n == 0) {
+        return 1;
+    }
+    if (n >= 0x7FFF || !isAsciiOnly(name)) {
+        return 0;
+    }
+    const auto first = static_cast<unsigned char>(name[0]);
+    const auto last = static_cast<unsigned char>(name[n - 1]);
+    const auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return static_cast<std::uint32_t>(n + 1) << 16 | lower(first) << 8 | lower(last);
+}
+
 // A section or key name asked for: trimmed, its line breaks taken as blanks, and folded to lower case once.
 class Name
 {
@@ -95,11 +112,13 @@ public:
     explicit Name(QStringView text);
     QByteArrayView folded() const { return QByteArrayView(folded_.constData(), folded_.size()); }
     std::uint32_t hash() const;
+    std::uint32_t tag() const { return tag_; } // nameTag of the folded name
 
 private:
     QVarLengthArray<char, 64> folded_;
     mutable std::uint32_t hash_ = 0;
     mutable bool hashed_ = false;
+    std::uint32_t tag_ = 0;
 };
 
 bool sameNameSlow(QByteArrayView fileName, QByteArrayView folded);
@@ -179,6 +198,7 @@ public:
         std::uint32_t nameLength;
         std::uint32_t value;
         std::uint32_t valueLength;
+        std::uint32_t tag; // nameTag of its name
         bool operator==(const Key&) const = default;
     };
 

@@ -28,26 +28,60 @@ public:
         // The section `name` names in the parse numbered `parse` (see sectionIn), -1 for none.
         std::uint64_t parse = 0;
         int section = -1;
+
+        // The text of a value read under this name. The text read last comes back again, shared, when
+        // the bytes are the same: a schedule's events mostly share their program, frequency and times.
+        QString valueText(QByteArrayView bytes)
+        {
+            if (lastValueAscii && lastValue.size() == bytes.size() && QLatin1StringView(bytes) == lastValue) {
+                misses = 0;
+                return lastValue;
+            }
+            const bool ascii = isAsciiOnly(bytes);
+            QString value = ascii ? QString::fromLatin1(bytes) : profile::text(bytes);
+            // Under a name whose values keep changing (a description), keeping each one costs more than it
+            // saves: only now and then is one kept, to see whether they have begun to repeat.
+            if (misses < 2 || misses % 16 == 0) {
+                lastValue = value;
+                lastValueAscii = ascii;
+            }
+            ++misses;
+            return value;
+        }
+
+    private:
+        QString lastValue;
+        bool lastValueAscii = false; // then lastValue is the bytes one for one
+        std::uint32_t misses = 0;    // values in a row that were not lastValue
     };
 
     // The entry of `text`, made now if it is not remembered (in place of the one used longest ago).
     Entry& of(const QString& text)
     {
-        // The addresses alone first: two cache lines.
+        // The entry this address led to last, then the addresses alone: two cache lines.
         const QChar* address = text.constData();
         const qsizetype length = text.size();
+        std::uint8_t& hint = hints_[hintSlot(address)];
+        if (addresses_[hint] == address && lengths_[hint] == length && used_[hint] != 0) {
+            return use(hint);
+        }
         for (int at = 0; at < size; ++at) {
             if (addresses_[at] == address && lengths_[at] == length && used_[at] != 0) {
+                hint = static_cast<std::uint8_t>(at);
                 return use(at);
             }
         }
         // Then the texts, where length and last letter agree (names that differ mostly differ at the end).
         int oldest = 0;
         for (int at = 0; at < size; ++at) {
-            if (used_[at] != 0 && lengths_[at] == length && (length == 0 || entries_[at].text.back() == text.back()) &&
-                entries_[at].text == text) {
+            // Read through a const string: a non-const look would give the entry a copy of its own,
+            // and the address it is known by could then go to another text.
+            const QString& known = entries_[at].text;
+            if (used_[at] != 0 && lengths_[at] == length && (length == 0 || known.back() == text.back()) &&
+                known == text) {
                 entries_[at].text = text; // the string asked with now is the one asked with next
                 addresses_[at] = address;
+                hint = static_cast<std::uint8_t>(at);
                 return use(at);
             }
             if (used_[at] < used_[oldest]) {
@@ -61,6 +95,7 @@ public:
         e.section = -1;
         addresses_[oldest] = address;
         lengths_[oldest] = length;
+        hint = static_cast<std::uint8_t>(oldest);
         return use(oldest);
     }
 
@@ -81,10 +116,18 @@ public:
         addresses_ = {};
         lengths_ = {};
         used_ = {};
+        hints_ = {};
     }
 
 private:
     static constexpr int size = 16;
+
+    // Texts are allocated on 8-byte or wider boundaries.
+    static std::size_t hintSlot(const QChar* address)
+    {
+        const auto a = reinterpret_cast<std::uintptr_t>(address);
+        return ((a >> 4) ^ (a >> 10)) & (hintCount - 1);
+    }
 
     Entry& use(int at)
     {
@@ -97,6 +140,9 @@ private:
     std::array<qsizetype, size> lengths_{};
     std::array<std::uint64_t, size> used_{}; // when each entry was used last, 0: free
     std::uint64_t clock_ = 0;
+    // A guess only: the entry found last for a text at an address with this slot; checked like any entry.
+    static constexpr std::size_t hintCount = 64;
+    std::array<std::uint8_t, hintCount> hints_{};
 };
 
 } // namespace profile

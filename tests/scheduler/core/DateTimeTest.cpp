@@ -1,6 +1,7 @@
 #include "DateTime.h"
 #include "CaseName.h"
 #include "Convert.h"
+#include "DateTimeParse.h"
 #include "FakeClock.h"
 #include "RuntimeError.h"
 
@@ -201,6 +202,60 @@ TEST(DateTexts, GeneralAndLongDatesReadBackToTheSameValue)
     }
 }
 
+// The loader converts three texts per event; the forms the program writes itself take the quick reading.
+TEST(QuickDateReading, TakesTheFormsTheProgramWrites)
+{
+    FakeClock clock{DateTime::fromParts(ThisYear, 3, 15, 9, 0, 0)};
+    for (const DateTime value :
+         {DateTime::fromParts(2024, 2, 29, 12, 0, 1), DateTime::fromParts(1999, 12, 31), DateTime::fromTime(23, 59, 59),
+          DateTime(), DateTime::fromParts(1005, 3, 4), DateTime::fromParts(9999, 12, 31, 23, 59, 59),
+          DateTime::fromParts(1997, 6, 22, 0, 0, 1), DateTime::fromParts(1997, 6, 22, 12, 30)}) {
+        EXPECT_EQ(dateparse::parseCommon(GeneralDate(value)), value) << GeneralDate(value).toStdString();
+        const DateTime minute = DateTime::fromTime(value.hour(), value.minute());
+        EXPECT_EQ(dateparse::parseCommon(HourMinuteAmPm(value)), minute) << HourMinuteAmPm(value).toStdString();
+    }
+}
+
+// Whatever the quick reading takes, it reads as the general one does; what it leaves, the general one gets.
+TEST(QuickDateReading, AgreesWithTheGeneralReading)
+{
+    FakeClock clock{DateTime::fromParts(ThisYear, 3, 15, 9, 0, 0)};
+    const char* const dates[] = {"",          "6/22/1997",  "06/02/1997", "2/29/2024", "2/29/1900", "13/1/1997",
+                                 "1/13/1997", "0/1/1997",   "6/31/1997",  "6/22/97",   "6/22/0097", "6/22/19970",
+                                 "6/22/999",  "123/1/1997", "6/22",       "6-22-1997", "1997/6/22", "6/22/9999"};
+    const char* const times[] = {"",         "10:30 AM",  "10:30 PM", "12:30 AM", "12:30 pm",   "0:00",
+                                 "13:00 AM", "23:59:59",  "24:00",    "10:60",    "9:05:07 pM", "10:30 XM",
+                                 "10:30AM",  "10:30  AM", "10:30 A",  "10:30:",   "10",         "1:2:3"};
+    const char* const joins[] = {" ", "  ", ", ", ""};
+    int quick = 0;
+    int cases = 0;
+    for (const char* date : dates) {
+        for (const char* time : times) {
+            for (const char* join : joins) {
+                const QString text = QString::fromLatin1(date) +
+                                     (*date && *time ? QString::fromLatin1(join) : QString()) +
+                                     QString::fromLatin1(time);
+                ++cases;
+                if (const std::optional<DateTime> value = dateparse::parseCommon(text)) {
+                    ++quick;
+                    EXPECT_EQ(value, dateparse::parseGeneral(text)) << text.toStdString();
+                }
+                EXPECT_EQ(dateparse::parse(text), dateparse::parseGeneral(text)) << text.toStdString();
+            }
+        }
+    }
+    // Both kinds of text were met: some read quickly, some left to the general reading.
+    EXPECT_GT(quick, 50);
+    EXPECT_LT(quick, cases / 2);
+}
+
+TEST(QuickDateReading, LeavesZeroToCDate)
+{
+    EXPECT_FALSE(dateparse::parseCommon(QStringLiteral("0")));
+    EXPECT_FALSE(IsDate(QStringLiteral("0")));
+    EXPECT_EQ(CDate(QStringLiteral(" 0 ")), DateTime());
+}
+
 TEST(DateTexts, LongDateHourMinuteAndWeekday)
 {
     EXPECT_EQ(LongDate(DateTime::fromParts(1997, 6, 22, 10, 30)), "Sunday, June 22, 1997");
@@ -219,6 +274,25 @@ TEST(DateDifferences, CountWholeClockHoursFromTheZeroDate)
     EXPECT_EQ(HoursDiff(at(10, 59), at(12, 0)), 2);
     EXPECT_EQ(HoursDiff(at(12, 0), at(10, 59)), -2);
     EXPECT_EQ(SecondsDiff(at(10, 30), DateTime::fromParts(1997, 6, 22, 10, 30, 54)), 54);
+}
+
+// Every day of the calendar the program can read, and the edges beyond it, counted as QDate counts them.
+TEST(DateParts, FromPartsCountsDaysAsTheCalendarDoes)
+{
+    constexpr qint64 zeroJulianDay = 2415019; // 30 December 1899
+    for (int year = 1; year <= 9999; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= MonthLength(year, month); ++day) {
+                const qint64 expected = QDate(year, month, day).toJulianDay() - zeroJulianDay;
+                const qint64 days = DateTime::fromParts(year, month, day).dayNumber();
+                if (days != expected) {
+                    FAIL() << year << "-" << month << "-" << day << ": " << days << " days, not " << expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(DateTime::fromParts(1899, 12, 30, 10, 30, 5), DateTime::fromTime(10, 30, 5));
+    EXPECT_EQ(DateTime::fromParts(1900, 3, 1).dayNumber(), 61);
 }
 
 TEST(DateParts, MonthLengthCountsLeapYears)

@@ -80,6 +80,10 @@ const LookUpCase lookUpCases[] = {
     {"a key's first byte that is not UTF-8 is compared", "[S]\n\x94=1\nk=2\n", "S", "k", "2"},
     {"CR LF in a name asked for is two blanks", "[Two Words]\nSome Key=1\n", "Two\nWords", "Some\r\nKey", std::nullopt},
     {"a line break in a name asked for is a blank", "[Two Words]\nSome Key=1\n", "Two\rWords", "Some\nKey", "1"},
+    // The Kelvin sign folds to an ASCII "k": names whose length changes as they fold.
+    {"key whose folding is shorter, found by the ASCII name", "[S]\nx=0\na\u212Ab=1\n", "S", "AKB", "1"},
+    {"ASCII key found by a name whose folding is shorter", "[S]\nx=0\nakb=1\n", "S", "a\u212Ab", "1"},
+    {"key whose folding is shorter, same first and last letter", "[S]\nakkb=0\na\u212Ab=1\n", "S", "akb", "1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseLookUp, ::testing::ValuesIn(lookUpCases), CaseName());
@@ -324,6 +328,24 @@ TEST(RecentNames, KnowsAStringAgainOnlyByItsText)
     buffer[0] = u'X';
     const QString raw = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 3);
     EXPECT_EQ(recent.of(raw).name.folded(), "xbc");
+}
+
+// A remembered name holds the very text whose address it remembers, also after looking at it for other
+// names of its length: were it to hold a copy instead, the caller's text could be let go of and new text
+// of that length made at its address would be taken for the old name.
+TEST(RecentNames, HoldTheTextTheyKnowByItsAddress)
+{
+    profile::RecentNames recent;
+    const QString a = QString::fromLatin1("A");
+    const QChar* const address = a.constData();
+    recent.of(a);
+    recent.of(QString::fromLatin1("K")); // same length, another last letter
+    EXPECT_EQ(recent.of(a).text.constData(), address);
+    for (const char* other : {"B", "C", "a"}) {
+        const QString name = QString::fromLatin1(other);
+        ASSERT_EQ(recent.of(name).name.folded(), QByteArray(other).toLower());
+        EXPECT_EQ(recent.of(name).text.constData(), name.constData());
+    }
 }
 
 TEST(RecentNames, TheSectionFoundIsAskedForAgainInEveryNewParse)

@@ -185,6 +185,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, ::testing::ValuesIn(writeCases), C
 
 // ---------------------------------------------------------------------------------------------------------
 
+// A value read under the same name as the value before comes back shared when its bytes are the same;
+// bytes that only look the same one for one (a lone Latin-1 byte against a UTF-8 letter) are no such value.
+TEST_F(ProfileFixture, ValuesReadInTurnUnderOneNameAreEachTheirOwn)
+{
+    writeBytes(path, "[A]\nK=caf\xC3\xA9s\n[B]\nK=caf\xE9s\n[C]\nK=caf\xC3\xA9s\n[D]\nK=cafe\n[E]\nK=cafe\n"
+                     "[F]\nK=caf\n");
+    const QString k = QStringLiteral("K");
+    const QString expected[] = {QString::fromUtf8("caf\u00E9s"), QString::fromUtf8(QByteArrayView("caf\xE9s")),
+                                QString::fromUtf8("caf\u00E9s"), QStringLiteral("cafe"),
+                                QStringLiteral("cafe"),          QStringLiteral("caf")};
+    ASSERT_NE(expected[0], expected[1]);
+    for (int round = 0; round < 2; ++round) {
+        QString read[6];
+        for (int i = 0; i < 6; ++i) {
+            read[i] = GetPrivateProfileString(QString(QLatin1Char(char('A' + i))), k, QString(), path);
+            EXPECT_EQ(read[i], expected[i]) << "section " << char('A' + i) << " round " << round;
+        }
+        read[3][0] = QLatin1Char('s'); // a change to one text is no change to another
+        EXPECT_EQ(read[4], QStringLiteral("cafe"));
+        EXPECT_EQ(GetPrivateProfileString(QStringLiteral("E"), k, QString(), path), QStringLiteral("cafe"));
+    }
+}
+
 TEST_F(ProfileFixture, SuccessiveWritesKeepTheKeptParseInStep)
 {
     // Values that grow and shrink shift every later line; each read must still find its own line.

@@ -58,9 +58,12 @@ type_into() {
 snapshots() {
     find "$XDG_STATE_HOME/scriptel" -name page.snapshot 2>/dev/null | wc -l
 }
-wait_for_snapshots() {
+# Waits until a snapshot holds the text (at most 30 s): a snapshot of the page as it was earlier may
+# already be there.
+wait_for_snapshot_holding() {
     for _ in $(seq 150); do
-        [ "$(snapshots)" -ge "$1" ] && return 0
+        find "$XDG_STATE_HOME/scriptel" -name page.snapshot -exec grep -qF -- "$1" {} \; -print 2>/dev/null |
+            grep -q . && return 0
         sleep 0.2
     done
     return 1
@@ -97,7 +100,7 @@ first=$pid
 main=$(window_named '^Scriptel 1\.0 - Untitled\.htm$')
 [ -n "$main" ] || { fail "the first copy showed no main window"; exit 1; }
 type_into "$main" "untitled words"
-wait_for_snapshots 1 || fail "no snapshot of the untitled page"
+wait_for_snapshot_holding "untitled words" || fail "no snapshot of the untitled page"
 # Out of the way, so that the keys meant for the second copy never reach it (there is no window manager).
 xdotool windowunmap --sync "$main"
 
@@ -115,7 +118,7 @@ type_into "$save" "$scratch/pages/saved.htm"
 keys "$save" Return
 window_named "^Scriptel 1\\.0 - $scratch/pages/saved\\.htm\$" >/dev/null || fail "the page was not saved"
 type_into "$main2" " more"
-wait_for_snapshots 2 || fail "no snapshot of the saved page"
+wait_for_snapshot_holding "<P>saved</P> more" || fail "no snapshot of the saved page"
 
 kill -9 "$first" "$second"
 wait "$first" "$second" 2>/dev/null
