@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Compares two benchmarks of one program as a ratio that holds still on a shared machine: each benchmark
 # runs in a process of its own (so neither inherits the other's heap), 7 repetitions, and the fastest
-# repetition counts; the pair is run the given number of rounds. Builds the benchmarks first, as
-# run-benchmarks.sh does. Several build folders (one per version) are compared round by round.
+# repetition counts; the pair is run the given number of rounds. Several build folders (one per version)
+# are compared round by round; without any, the benchmarks are built first (build-benchmarks.sh) and
+# build-bench is used.
 #   bash scripts/compare-benchmarks.sh <program> <benchmark> <baseline> [rounds] [build folder...]
 #   bash scripts/compare-benchmarks.sh bench_store Fill_StartUnderTheTrap Fill_QSettingsParse 3
 set -euo pipefail
@@ -14,11 +15,7 @@ rounds=${4:-3}
 shift $(($# < 4 ? $# : 4))
 folders=("$@")
 if [ ${#folders[@]} -eq 0 ]; then
-    bash scripts/install-deps.sh
-    launcher=()
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
-    cmake --build build-bench -j"$(nproc)" --target benchmarks >/dev/null
+    bash scripts/build-benchmarks.sh >/dev/null
     folders=(build-bench)
 fi
 

@@ -51,13 +51,10 @@ static_assert(daysFromCivil(1900, 3, 1) - daysFromCivil(1900, 2, 28) == 1);
 
 DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second)
 {
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > MonthLength(year, month)) {
-        // No date of the calendar (or one before year 1, which QDate counts without a year 0): as QDate
-        // reads it, as ever.
-        return DateTime((QDate(year, month, day).toJulianDay() - ZeroJulianDay) * SecondsPerDay + qint64(hour) * 3600 +
-                        minute * 60 + second);
-    }
-    const qint64 days = daysFromCivil(year, month, day) - ZeroCivilDay;
+    // No date of the calendar, or one before year 1 (which QDate counts without a year 0): as QDate reads it.
+    const bool inCalendar = year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= MonthLength(year, month);
+    const qint64 days = inCalendar ? daysFromCivil(year, month, day) - ZeroCivilDay
+                                   : QDate(year, month, day).toJulianDay() - ZeroJulianDay;
     return DateTime(days * SecondsPerDay + qint64(hour) * 3600 + minute * 60 + second);
 }
 

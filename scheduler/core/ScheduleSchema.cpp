@@ -2,6 +2,8 @@
 
 #include "Profile.h"
 
+#include <QStringBuilder>
+
 #include <charconv>
 #include <iterator>
 #include <span>
@@ -51,19 +53,10 @@ std::span<const KeyField> keysOf(EventKeys part)
 
 QString EventSection(int eventID)
 {
-    // The loader names every event's section: put together in place, with one allocation.
+    // The loader names every event's section: put together with one allocation.
     char digits[16];
     const auto written = std::to_chars(std::begin(digits), std::end(digits), eventID);
-    const qsizetype count = written.ptr - digits;
-    QString name(5 + count, Qt::Uninitialized);
-    QChar* out = name.data();
-    for (const char c : {'E', 'v', 'e', 'n', 't'}) {
-        *out++ = QLatin1Char(c);
-    }
-    for (qsizetype i = 0; i < count; ++i) {
-        *out++ = QLatin1Char(digits[i]);
-    }
-    return name;
+    return QLatin1StringView("Event") % QLatin1StringView(digits, written.ptr);
 }
 
 EventRecord LoadEventRecord(const QString& file, int eventID, EventKeys part, const EventRecord& defaults)

@@ -1,11 +1,10 @@
 #include "ScheduleSchema.h"
 #include "CaseName.h"
+#include "CoreTestSupport.h"
 #include "Profile.h"
 #include "ScheduleFile.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -48,15 +47,9 @@ RoundTripCase with(const char* name, void (*change)(EventRecord&))
     return {name, record};
 }
 
-class ScheduleSchema : public ::testing::Test
+class ScheduleSchema : public ScheduleFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        file = dir.filePath(QStringLiteral("zvcron.ini"));
-        clearProfileCache();
-    }
     EventRecord saveAndLoad(const EventRecord& record, int eventID = 7)
     {
         for (const EventKeys part : AllParts) {
@@ -70,8 +63,7 @@ protected:
         return loaded;
     }
 
-    QTemporaryDir dir;
-    QString file;
+    const QString& file = Globals::ScheduleFile;
 };
 
 class EventRecordRoundTrip : public ScheduleSchema, public ::testing::WithParamInterface<RoundTripCase>
