@@ -3,7 +3,7 @@
 // The headline pair, to be compared as a ratio from one run:
 // Fill/StartUnderTheTrap:        FillListWithEvents(list, true) as the program runs it at start: the error
 //                                trap installed (every ReadINI pushed on and popped off the trace stack), the
-//                                main window's list box (EventListBox over a QListWidget), the list empty and
+//                                main window's list box (EventListBox over a QListView), the list empty and
 //                                the file not parsed yet.
 // Fill/QSettingsParse:           one parse of the same file by QSettings(IniFormat).
 //
@@ -36,7 +36,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -80,7 +80,7 @@ void fill(benchmark::State& state, Trap trap, Start start)
         installFailsafe();
     }
     Globals::ScheduleFile = scheduleFile();
-    QListWidget widget;
+    QListView widget;
     EventListBox list(&widget);
     for (auto _ : state) {
         state.PauseTiming();
@@ -94,8 +94,8 @@ void fill(benchmark::State& state, Trap trap, Start start)
         state.ResumeTiming();
         FillListWithEvents(list, true);
         state.PauseTiming();
-        if (widget.count() != kEvents || EventTable.upperBound() != kEvents || widget.currentRow() != 0 ||
-            widget.item(kEvents - 1)->data(Qt::UserRole).toInt() != kEvents) {
+        if (list.count() != kEvents || EventTable.upperBound() != kEvents || list.currentIndex() != 0 ||
+            widget.model()->index(kEvents - 1, 0).data(Qt::UserRole).toInt() != kEvents) {
             state.SkipWithError("the loader did not list every event");
         }
         state.ResumeTiming();
@@ -172,7 +172,7 @@ BENCHMARK(Part_GetPrivateOnly)->Unit(benchmark::kMillisecond);
 
 void Part_ListOnly(benchmark::State& state)
 {
-    QListWidget widget;
+    QListView widget;
     EventListBox list(&widget);
     for (auto _ : state) {
         state.PauseTiming();

@@ -85,7 +85,7 @@ TEST_F(RunHistoryWindow, ListOffersHistoryAndMissedStartsAndShowsTheNextStart)
             menu->close();
         }
     });
-    const QRect first = grid->EventList->visualItemRect(grid->EventList->item(1));
+    const QRect first = grid->EventList->visualRect(rowIndex(grid->EventList, 1));
     emit grid->EventList->customContextMenuRequested(first.center());
     EXPECT_EQ(entries, (QStringList{"Run &History...", "Run &Missed Starts"}));
     EXPECT_FALSE(catchUpChecked);
