@@ -25,6 +25,7 @@
 #include "FakeClock.h"
 #include "Profile.h"
 #include "Schedule.h"
+#include "ScheduleSchema.h"
 #include "Tick.h"
 #include "Traced.h"
 #include "modFAILSAFE.h"
@@ -128,12 +129,14 @@ void reads(benchmark::State& state, Trap trap)
         installFailsafe();
     }
     Globals::ScheduleFile = scheduleFile();
-    const QString keys[] = {"Program", "CommandLine", "Frequency", "StartTime", "StartDate", "LastRun"};
+    // The loader's own names, strings made once, as it passes them.
+    const QString keys[] = {ScheduleKeys::Program,   ScheduleKeys::CommandLine, ScheduleKeys::Frequency,
+                            ScheduleKeys::StartTime, ScheduleKeys::StartDate,   ScheduleKeys::LastRun};
     ReadINI(Globals::ScheduleFile, "Globals", "MaxEventID", "0");
     for (auto _ : state) {
         for (int n = 1; n <= kEvents; ++n) {
             const QString s = EventSection(n);
-            benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, "EventList", s, QString()));
+            benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, ScheduleKeys::EventList, s, QString()));
             for (const QString& k : keys) {
                 benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, s, k, QString()));
             }
@@ -157,11 +160,14 @@ BENCHMARK(Part_ReadsUnderTheTrap)->Unit(benchmark::kMillisecond);
 void Part_GetPrivateOnly(benchmark::State& state)
 {
     Globals::ScheduleFile = scheduleFile();
-    const QString keys[] = {"Program", "CommandLine", "Frequency", "StartTime", "StartDate", "LastRun"};
+    // The loader's own names, strings made once, as it passes them.
+    const QString keys[] = {ScheduleKeys::Program,   ScheduleKeys::CommandLine, ScheduleKeys::Frequency,
+                            ScheduleKeys::StartTime, ScheduleKeys::StartDate,   ScheduleKeys::LastRun};
     for (auto _ : state) {
         for (int n = 1; n <= kEvents; ++n) {
             const QString s = EventSection(n);
-            benchmark::DoNotOptimize(GetPrivateProfileString("EventList", s, QString(), Globals::ScheduleFile));
+            benchmark::DoNotOptimize(
+                GetPrivateProfileString(ScheduleKeys::EventList, s, QString(), Globals::ScheduleFile));
             for (const QString& k : keys) {
                 benchmark::DoNotOptimize(GetPrivateProfileString(s, k, QString(), Globals::ScheduleFile));
             }

@@ -209,12 +209,17 @@ void Parse::build()
 {
     const char* data = content_.constData();
     const qsizetype size = content_.size();
+    // The section table grows by rehashing as sections come; sized at once for as many sections as the
+    // parse this one reuses had (mostly the same file again), or as a schedule's sections of a few hundred
+    // bytes would give, it seldom has to.
+    const size_t expectedSections = std::max(
+        {size_t(32), sections_.size(), static_cast<size_t>(std::clamp<qsizetype>(size, 0, largestFile) / 256)});
     sections_.clear();
     keys_.clear();
     blocks_.clear();
     tables_.clear();
     laterDuplicate_.clear();
-    sectionTable_.assign(64, SectionSlot());
+    sectionTable_.assign(tableSizeFor(expectedSections), SectionSlot());
     lineEnd_ = "\n";
     if (size > largestFile) {
         return; // offsets would not fit; such a file is never read (and reads as empty here)
