@@ -19,6 +19,7 @@
 // flush meets a real disk rather than a memory file system.
 
 #include "Profile.h"
+#include "ScheduleSchema.h"
 
 #include "BenchSchedule.h"
 
@@ -68,7 +69,7 @@ void Loader_ReadINI(benchmark::State& state)
         const int last = ReadINI(file, globals, QStringLiteral("MaxEventID"), QStringLiteral("0")).toInt();
         qsizetype total = 0;
         for (int n = 1; n <= last; ++n) {
-            const QString name = QStringLiteral("Event") + QString::number(n);
+            const QString name = EventSection(n);
             const QString description = ReadINI(file, eventList, name, QString());
             if (description.isEmpty()) {
                 continue;
@@ -110,7 +111,7 @@ void Loader_QSettingsValues(benchmark::State& state)
         const int last = settings.value(QStringLiteral("Globals/MaxEventID")).toInt();
         qsizetype total = 0;
         for (int n = 1; n <= last; ++n) {
-            const QString name = QStringLiteral("Event") + QString::number(n);
+            const QString name = EventSection(n);
             total += settings.value(QStringLiteral("EventList/") + name).toString().size();
             for (const QString& key : keys) {
                 total += settings.value(name + QLatin1Char('/') + key).toString().size();

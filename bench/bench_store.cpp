@@ -3,7 +3,7 @@
 // The headline pair, to be compared as a ratio from one run:
 // Fill/StartUnderTheTrap:        FillListWithEvents(list, true) as the program runs it at start: the error
 //                                trap installed (every ReadINI pushed on and popped off the trace stack), the
-//                                main window's list box (EventListBox over a QListWidget), the list empty and
+//                                main window's list box (EventListBox over a QListView), the list empty and
 //                                the file not parsed yet.
 // Fill/QSettingsParse:           one parse of the same file by QSettings(IniFormat).
 //
@@ -25,6 +25,7 @@
 #include "FakeClock.h"
 #include "Profile.h"
 #include "Schedule.h"
+#include "ScheduleSchema.h"
 #include "Tick.h"
 #include "Traced.h"
 #include "modFAILSAFE.h"
@@ -36,7 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -80,7 +81,7 @@ void fill(benchmark::State& state, Trap trap, Start start)
         installFailsafe();
     }
     Globals::ScheduleFile = scheduleFile();
-    QListWidget widget;
+    QListView widget;
     EventListBox list(&widget);
     for (auto _ : state) {
         state.PauseTiming();
@@ -94,8 +95,8 @@ void fill(benchmark::State& state, Trap trap, Start start)
         state.ResumeTiming();
         FillListWithEvents(list, true);
         state.PauseTiming();
-        if (widget.count() != kEvents || EventTable.upperBound() != kEvents || widget.currentRow() != 0 ||
-            widget.item(kEvents - 1)->data(Qt::UserRole).toInt() != kEvents) {
+        if (list.count() != kEvents || EventTable.upperBound() != kEvents || list.currentIndex() != 0 ||
+            widget.model()->index(kEvents - 1, 0).data(Qt::UserRole).toInt() != kEvents) {
             state.SkipWithError("the loader did not list every event");
         }
         state.ResumeTiming();
@@ -128,12 +129,14 @@ void reads(benchmark::State& state, Trap trap)
         installFailsafe();
     }
     Globals::ScheduleFile = scheduleFile();
-    const QString keys[] = {"Program", "CommandLine", "Frequency", "StartTime", "StartDate", "LastRun"};
+    // The loader's own names, strings made once, as it passes them.
+    const QString keys[] = {ScheduleKeys::Program,   ScheduleKeys::CommandLine, ScheduleKeys::Frequency,
+                            ScheduleKeys::StartTime, ScheduleKeys::StartDate,   ScheduleKeys::LastRun};
     ReadINI(Globals::ScheduleFile, "Globals", "MaxEventID", "0");
     for (auto _ : state) {
         for (int n = 1; n <= kEvents; ++n) {
             const QString s = EventSection(n);
-            benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, "EventList", s, QString()));
+            benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, ScheduleKeys::EventList, s, QString()));
             for (const QString& k : keys) {
                 benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, s, k, QString()));
             }
@@ -157,11 +160,14 @@ BENCHMARK(Part_ReadsUnderTheTrap)->Unit(benchmark::kMillisecond);
 void Part_GetPrivateOnly(benchmark::State& state)
 {
     Globals::ScheduleFile = scheduleFile();
-    const QString keys[] = {"Program", "CommandLine", "Frequency", "StartTime", "StartDate", "LastRun"};
+    // The loader's own names, strings made once, as it passes them.
+    const QString keys[] = {ScheduleKeys::Program,   ScheduleKeys::CommandLine, ScheduleKeys::Frequency,
+                            ScheduleKeys::StartTime, ScheduleKeys::StartDate,   ScheduleKeys::LastRun};
     for (auto _ : state) {
         for (int n = 1; n <= kEvents; ++n) {
             const QString s = EventSection(n);
-            benchmark::DoNotOptimize(GetPrivateProfileString("EventList", s, QString(), Globals::ScheduleFile));
+            benchmark::DoNotOptimize(
+                GetPrivateProfileString(ScheduleKeys::EventList, s, QString(), Globals::ScheduleFile));
             for (const QString& k : keys) {
                 benchmark::DoNotOptimize(GetPrivateProfileString(s, k, QString(), Globals::ScheduleFile));
             }
@@ -172,7 +178,7 @@ BENCHMARK(Part_GetPrivateOnly)->Unit(benchmark::kMillisecond);
 
 void Part_ListOnly(benchmark::State& state)
 {
-    QListWidget widget;
+    QListView widget;
     EventListBox list(&widget);
     for (auto _ : state) {
         state.PauseTiming();

@@ -38,7 +38,14 @@ struct State
     std::function<void(QWidget*, const QString&)> printer;
 };
 
-State& st();
+// The state every traced call looks at: reached inline, as every push and pop passes here.
+extern State* currentState; // null until first asked for; reset() replaces the state
+State& firstState();
+inline State& st()
+{
+    State* s = currentState;
+    return s ? *s : firstState();
+}
 
 // The time of the banners: the one clock of the program (tests replace it).
 QDateTime now();
@@ -46,7 +53,12 @@ QDateTime now();
 // While the report window is up (or the monitor holds the program), a push, pop or error entry waits here,
 // letting the event loop run. Only one wait may stand on the stack: a push that finds one already there is
 // dropped (throws TraceCallDropped), a pop or an error entry goes on without waiting (answered false).
-bool waitForReportWindow(bool isPush);
+bool waitUntilReportWindowCloses(bool isPush);
+inline bool waitForReportWindow(bool isPush)
+{
+    const State& s = st();
+    return (!s.errorWindowBusy && !s.feed.holding()) || waitUntilReportWindowCloses(isPush);
+}
 
 // The number of the failure in flight.
 int failureNumber();

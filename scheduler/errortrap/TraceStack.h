@@ -39,9 +39,9 @@ public:
         if (stored(depth)) {
             Slot& slot = slots_[std::size_t(depth)];
             slot.used = true;
-            slot.module = module;
-            slot.procedure = procedure;
-            slot.arguments = arguments;
+            keep(slot.module, module);
+            keep(slot.procedure, procedure);
+            keep(slot.arguments, arguments);
             slot.frame = 0;
             if (frame) {
                 frame->mark = depth;
@@ -103,10 +103,20 @@ public:
     void innermostProcedure(QString& module, QString& procedure) const;
 
 private:
-    // Pushes and pops mostly name their procedure with the same literal: the same text at once.
-    static bool sameText(const QString& a, const QString& b)
+    // The very same characters: one text shared, or one literal. The slot holds its text, so no other text
+    // can take that place while it does.
+    static bool sameData(const QString& a, const QString& b)
     {
-        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+        return a.constData() == b.constData() && a.size() == b.size();
+    }
+    // Pushes and pops mostly name their procedure with the same literal: the same text at once.
+    static bool sameText(const QString& a, const QString& b) { return sameData(a, b) || a == b; }
+    // A push's names are mostly what the slot holds already (its last call's literals, no arguments).
+    static void keep(QString& held, const QString& text)
+    {
+        if (!sameData(held, text)) {
+            held = text;
+        }
     }
 
     struct Slot

@@ -108,9 +108,12 @@ void pushEntry(const QString& module, const QString& procedure, const QString& a
 
 namespace failsafe::internal {
 
-State& st()
+State* currentState = nullptr;
+
+State& firstState()
 {
-    return *statePointer();
+    currentState = statePointer().get();
+    return *currentState;
 }
 
 QDateTime now()
@@ -120,7 +123,7 @@ QDateTime now()
 
 // Timer ticks keep coming during a wait; each would start a traced call that waits in its turn, one frame
 // above the other, for as long as the window stays up: hence the one wait.
-bool waitForReportWindow(bool isPush)
+bool waitUntilReportWindowCloses(bool isPush)
 {
     State& s = st();
     if (!s.errorWindowBusy && !s.feed.holding()) {
@@ -306,6 +309,7 @@ void printReport(QWidget* owner, const QString& text)
 void reset()
 {
     statePointer() = std::make_unique<State>();
+    currentState = statePointer().get();
     installFailsafe();
 }
 

@@ -3,12 +3,13 @@
 #include "CatchUp.h"
 #include "Clock.h"
 #include "DateTime.h"
+#include "EventListModel.h"
 #include "NextStart.h"
 #include "Schedule.h"
 #include "frmRunHistory.h"
 
 #include <QHelpEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QToolTip>
 
@@ -29,7 +30,7 @@ const EventType* entryFor(qint16 eventID)
 
 } // namespace
 
-EventListAssist::EventListAssist(QListWidget* list, std::function<void()> scheduleWritten)
+EventListAssist::EventListAssist(QListView* list, std::function<void()> scheduleWritten)
     : QObject(list), list_(list), scheduleWritten_(std::move(scheduleWritten))
 {
     list_->viewport()->installEventFilter(this);
@@ -37,23 +38,30 @@ EventListAssist::EventListAssist(QListWidget* list, std::function<void()> schedu
     connect(list_, &QWidget::customContextMenuRequested, this, &EventListAssist::showMenu);
 }
 
+qint16 EventListAssist::eventAt(int row) const
+{
+    const QModelIndex index = list_->model()->index(row, 0);
+    return index.isValid() ? qint16(index.data(EventListModel::EventNumberRole).toInt()) : 0;
+}
+
 QString EventListAssist::toolTipFor(int row) const
 {
-    const QListWidgetItem* item = list_->item(row);
-    const EventType* entry = item ? entryFor(qint16(item->data(Qt::UserRole).toInt())) : nullptr;
+    const qint16 eventID = eventAt(row);
+    const EventType* entry = eventID != 0 ? entryFor(eventID) : nullptr;
     return entry ? NextStartText(*entry, Now(), ClockZone()) : QString();
 }
 
 bool EventListAssist::catchUpOf(int row) const
 {
-    const QListWidgetItem* item = list_->item(row);
-    return item && CatchUpEnabled(qint16(item->data(Qt::UserRole).toInt()));
+    const qint16 eventID = eventAt(row);
+    return eventID != 0 && CatchUpEnabled(eventID);
 }
 
 void EventListAssist::setCatchUp(int row, bool on)
 {
-    if (const QListWidgetItem* item = list_->item(row)) {
-        SetCatchUpEnabled(qint16(item->data(Qt::UserRole).toInt()), on);
+    const qint16 eventID = eventAt(row);
+    if (eventID != 0) {
+        SetCatchUpEnabled(eventID, on);
         if (scheduleWritten_) {
             scheduleWritten_();
         }

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QListWidget;
+class QListView;
 class QPoint;
 class QWidget;
 
@@ -18,7 +18,7 @@ class EventListAssist : public QObject
 public:
     // `scheduleWritten` is called after the menu wrote to the schedule file, so the window knows the change
     // is its own.
-    EventListAssist(QListWidget* list, std::function<void()> scheduleWritten);
+    EventListAssist(QListView* list, std::function<void()> scheduleWritten);
 
     // The tooltip of list item `row`: the next start of its event, or the empty text.
     QString toolTipFor(int row) const;
@@ -34,6 +34,9 @@ protected:
 private:
     void showMenu(const QPoint& pos);
 
-    QListWidget* list_;
+    QListView* list_;
+
+    // The event number of list row `row`; 0 for a row outside the list.
+    qint16 eventAt(int row) const;
     std::function<void()> scheduleWritten_;
 };

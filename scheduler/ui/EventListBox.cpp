@@ -2,42 +2,40 @@
 
 #include "RuntimeError.h"
 
-#include <QListWidget>
-#include <QSignalBlocker>
+#include <QItemSelectionModel>
+#include <QListView>
 
 #include <utility>
 
-namespace {
-
-// The item at `index`; an index outside the list fails as a bad property index does.
-const QListWidgetItem* existingItem(const QListWidget* list, int index)
+EventListBox::EventListBox(QListView* view) : view_(view), model_(new EventListModel(view))
 {
-    const QListWidgetItem* item = list->item(index);
-    if (!item) {
-        throw RuntimeError(381, QStringLiteral("Invalid property array index"));
-    }
-    return item;
+    view_->setModel(model_);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line of text each: the view lays out tens of thousands of rows without asking each one's size.
+    view_->setUniformItemSizes(true);
 }
 
-} // namespace
+void EventListBox::checkExisting(int index) const
+{
+    if (index < 0 || index >= model_->rowCount()) {
+        throw RuntimeError(381, QStringLiteral("Invalid property array index"));
+    }
+}
 
 void EventListBox::clear()
 {
-    pendingTexts_.clear();
-    pendingData_.clear();
-    list_->clear();
+    pending_.clear();
+    model_->clear();
 }
 
 void EventListBox::addItem(const QString& text, int itemData)
 {
     if (adding_) {
-        pendingTexts_.append(text);
-        pendingData_.push_back(itemData);
+        pending_.push_back({text, itemData});
         return;
     }
-    auto* item = new QListWidgetItem(text);
-    item->setData(Qt::UserRole, itemData);
-    list_->addItem(item);
+    model_->append({{text, itemData}});
 }
 
 void EventListBox::beginAdding()
@@ -54,66 +52,58 @@ void EventListBox::endAdding()
 
 void EventListBox::flush() const
 {
-    if (pendingTexts_.isEmpty()) {
-        return;
-    }
-    const QStringList texts = std::exchange(pendingTexts_, QStringList());
-    const std::vector<int> data = std::exchange(pendingData_, std::vector<int>());
-    const int first = list_->count();
-    list_->addItems(texts);
-    // The event numbers are no text the view shows: nobody needs to hear of them one item at a time, as
-    // nobody heard of them when items were given their data before going into the list.
-    const QSignalBlocker quiet(list_->model());
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        list_->item(first + int(i))->setData(Qt::UserRole, data[i]);
+    if (!pending_.empty()) {
+        model_->append(std::exchange(pending_, {}));
     }
 }
 
 int EventListBox::count() const
 {
     flush();
-    return list_->count();
+    return model_->rowCount();
 }
 
 QString EventListBox::itemText(int index) const
 {
     flush();
-    return existingItem(list_, index)->text();
+    checkExisting(index);
+    return model_->text(index);
 }
 
 int EventListBox::itemData(int index) const
 {
     flush();
-    return existingItem(list_, index)->data(Qt::UserRole).toInt();
+    checkExisting(index);
+    return model_->eventNumber(index);
 }
 
 void EventListBox::removeItem(int index)
 {
     flush();
-    if (index < 0 || index >= list_->count()) {
+    if (index < 0 || index >= model_->rowCount()) {
         throw RuntimeError(5, RuntimeError::standardDescription(5));
     }
-    delete list_->takeItem(index);
+    model_->remove(index);
 }
 
 int EventListBox::currentIndex() const
 {
     flush();
-    // The current row of a list widget may outlive its selection; only a selected item counts.
-    const QListWidgetItem* item = list_->currentItem();
-    return item && item->isSelected() ? list_->currentRow() : -1;
+    // The current row of a list view may outlive its selection; only a selected item counts.
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() && view_->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 void EventListBox::setCurrentIndex(int index)
 {
     flush();
     if (index == -1) {
-        list_->clearSelection();
-        list_->setCurrentRow(-1);
+        view_->clearSelection();
+        view_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
-    if (index < 0 || index >= list_->count()) {
+    if (index < 0 || index >= model_->rowCount()) {
         throw RuntimeError(380, RuntimeError::standardDescription(380));
     }
-    list_->setCurrentRow(index);
+    view_->selectionModel()->setCurrentIndex(model_->index(index), QItemSelectionModel::ClearAndSelect);
 }

@@ -1,20 +1,20 @@
 #pragma once
 
-// The main window's list widget as the core sees a list box: item texts, item data (the event number)
+// The main window's list view as the core sees a list box: item texts, item data (the event number)
 // and a single selection, where index -1 means nothing is selected.
 
+#include "EventListModel.h"
 #include "Schedule.h"
-
-#include <QStringList>
 
 #include <vector>
 
-class QListWidget;
+class QListView;
 
 class EventListBox : public EventListView
 {
 public:
-    explicit EventListBox(QListWidget* list) : list_(list) {}
+    // Makes the view a list box: a new event list model of its own, one item selected at most, no editing.
+    explicit EventListBox(QListView* view);
 
     void clear() override;
     void addItem(const QString& text, int itemData) override;
@@ -26,16 +26,18 @@ public:
     // -1 clears the selection; any other index outside the list throws RuntimeError 380, as a list box
     // refuses an invalid list index.
     void setCurrentIndex(int index) override;
-    // Items added in a run go into the widget together: one insertion instead of one per item.
+    // Items added in a run go into the view together: one insertion instead of one per item.
     void beginAdding() override;
     void endAdding() override;
 
 private:
-    // Puts the held-back items into the widget; every call but addItem does this first.
+    // Puts the held-back items into the model; every call but addItem does this first.
     void flush() const;
+    // Fails with error 381, as a bad property index does, unless `index` is in the list.
+    void checkExisting(int index) const;
 
-    QListWidget* list_;
+    QListView* view_;
+    EventListModel* model_;
     bool adding_ = false;
-    mutable QStringList pendingTexts_;
-    mutable std::vector<int> pendingData_;
+    mutable std::vector<EventListModel::Row> pending_;
 };

@@ -25,7 +25,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -124,9 +124,7 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
     setWindowIcon(programIcon());
 
     ScheduledLabel = new QLabel(QStringLiteral("Currently Scheduled Mission Events to Run:*"), this);
-    EventList = new QListWidget(this);
-    EventList->setSelectionMode(QAbstractItemView::SingleSelection);
-    EventList->setSortingEnabled(false);
+    EventList = new QListView(this);
     NewEventButton = new QPushButton(QStringLiteral("Schedule &New Event..."), this);
     ModifyEventButton = new QPushButton(QStringLiteral("&Modify Event..."), this);
     DeleteEventButton = new QPushButton(QStringLiteral("&Delete Event"), this);
@@ -156,7 +154,7 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
     connect(NewEventButton, &QPushButton::clicked, this, &frmScheduleGrid::NewEventButton_Click);
     connect(ModifyEventButton, &QPushButton::clicked, this, &frmScheduleGrid::ModifyEventButton_Click);
     connect(DeleteEventButton, &QPushButton::clicked, this, &frmScheduleGrid::DeleteEventButton_Click);
-    connect(EventList, &QListWidget::itemDoubleClicked, this, &frmScheduleGrid::EventList_DblClick);
+    connect(EventList, &QListView::doubleClicked, this, &frmScheduleGrid::EventList_DblClick);
     connect(TickTimer, &QTimer::timeout, this, &frmScheduleGrid::TickTimer_Timer);
 
     // The timer runs from creation; its first tick comes a second after the load.
@@ -236,7 +234,7 @@ void frmScheduleGrid::SetupEventList()
     traced(MainWindowModule, "SUB SETUPEVENTLIST", "()", [&] {
         FillListWithEvents(*listBox_, true);
         noteOwnScheduleState();
-        const bool any = EventList->count() > 0;
+        const bool any = listBox_->count() > 0;
         ModifyEventButton->setEnabled(any);
         DeleteEventButton->setEnabled(any);
     });
@@ -383,7 +381,7 @@ void frmScheduleGrid::closeEvent(QCloseEvent* event)
 
 bool frmScheduleGrid::Form_Unload()
 {
-    if (EventList->count() == 0) {
+    if (listBox_->count() == 0) {
         return true;
     }
     const MsgAnswer answer =

@@ -16,7 +16,7 @@ class EventListBox;
 class QCloseEvent;
 class QFileSystemWatcher;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QResizeEvent;
 class QTimer;
@@ -55,7 +55,7 @@ public:
     int outerHeightTwips() const;
 
     QLabel* ScheduledLabel;
-    QListWidget* EventList;
+    QListView* EventList;
     QPushButton* NewEventButton;
     QPushButton* ModifyEventButton;
     QPushButton* DeleteEventButton;

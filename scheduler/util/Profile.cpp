@@ -72,7 +72,20 @@ struct State
     }
 };
 
-thread_local State state;
+// Each thread's state, made at its first use and ended with the thread. Reached through a plain pointer:
+// a thread-local object with a constructor costs a call at every access, and every read starts here.
+thread_local std::unique_ptr<State> ownedState;
+__attribute__((tls_model("initial-exec"))) thread_local State* statePointer = nullptr;
+
+State& threadState()
+{
+    State* s = statePointer;
+    if (!s) [[unlikely]] {
+        ownedState = std::make_unique<State>();
+        s = statePointer = ownedState.get();
+    }
+    return *s;
+}
 
 QString resolvedPath(const QString& file)
 {
@@ -86,7 +99,7 @@ QString resolvedPath(const QString& file)
 // file exists but cannot be read whole.
 std::shared_ptr<Kept> fresh(const QString& path, const QByteArray& nativePath)
 {
-    State& st = state;
+    State& st = threadState();
     st.changesSeen = changes.load(std::memory_order_acquire);
     const std::uint64_t cleared = clears.load(std::memory_order_acquire);
     if (cleared != st.clearsSeen) {
@@ -166,7 +179,7 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
         return withoutTrailingSpaces(defaultValue);
     }
     try {
-        State& st = state;
+        State& st = threadState();
         if (file.constData() != st.fileAsked.constData() || file.size() != st.fileAsked.size()) {
             st.fileBare = !file.contains(QLatin1Char('/'));
             st.fileAsked = file;
@@ -231,13 +244,13 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
                                       edit.lineLength, edit.addedLineEnd);
         } else {
             kept->parse = Parse(std::move(edit.content));
-            kept->number = ++state.parsesMade;
+            kept->number = ++threadState().parsesMade;
         }
         kept->identity = replaced.identity;
         kept->file = std::move(replaced.file);
         kept->checkedAt = profile::cheapClockNanoseconds();
         // Other threads look at the file again; this one has it in step already.
-        state.changesSeen = changes.fetch_add(1, std::memory_order_acq_rel) + 1;
+        threadState().changesSeen = changes.fetch_add(1, std::memory_order_acq_rel) + 1;
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -247,8 +260,9 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
 void clearProfileCache()
 {
     QMutexLocker locker(&writeLock);
-    state.forget();
-    state.clearsSeen = clears.fetch_add(1, std::memory_order_acq_rel) + 1;
+    State& st = threadState();
+    st.forget();
+    st.clearsSeen = clears.fetch_add(1, std::memory_order_acq_rel) + 1;
     changes.fetch_add(1, std::memory_order_acq_rel);
 }
 

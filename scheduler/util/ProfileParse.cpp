@@ -35,11 +35,20 @@ QByteArray foldedUnicode(QByteArrayView name)
     return text(name).toLower().toUtf8();
 }
 
+// A polynomial hash whose last step adds the last letter as it stands, on purpose: names that differ only
+// in their last letter (a schedule's Event1 to Event9, Event10 to Event19, ...) land in neighbouring slots,
+// so a file's sections, coming in that order, fill and find their table a run at a time instead of one
+// place each all over it. The large odd multiplier scatters the runs themselves.
+constexpr std::uint32_t hashStep(std::uint32_t h, unsigned char c)
+{
+    return h * 0x9E3779B1u + c;
+}
+
 std::uint32_t hashOfFolded(QByteArrayView folded)
 {
-    std::uint32_t h = 2166136261u;
+    std::uint32_t h = 0;
     for (const char c : folded) {
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        h = hashStep(h, static_cast<unsigned char>(c));
     }
     return h;
 }
@@ -50,9 +59,9 @@ std::uint32_t hashOfName(QByteArrayView name)
     if (!isAscii(name)) {
         return hashOfFolded(foldedUnicode(name));
     }
-    std::uint32_t h = 2166136261u;
+    std::uint32_t h = 0;
     for (const char c : name) {
-        h = (h ^ static_cast<unsigned char>(asciiLower(c))) * 16777619u;
+        h = hashStep(h, static_cast<unsigned char>(asciiLower(c)));
     }
     return h;
 }
@@ -209,12 +218,17 @@ void Parse::build()
 {
     const char* data = content_.constData();
     const qsizetype size = content_.size();
+    // The section table grows by rehashing as sections come; sized at once for as many sections as the
+    // parse this one reuses had (mostly the same file again), or as a schedule's sections of a few hundred
+    // bytes would give, it seldom has to.
+    const size_t expectedSections = std::max(
+        {size_t(32), sections_.size(), static_cast<size_t>(std::clamp<qsizetype>(size, 0, largestFile) / 256)});
     sections_.clear();
     keys_.clear();
     blocks_.clear();
     tables_.clear();
     laterDuplicate_.clear();
-    sectionTable_.assign(64, SectionSlot());
+    sectionTable_.assign(tableSizeFor(expectedSections), SectionSlot());
     lineEnd_ = "\n";
     if (size > largestFile) {
         return; // offsets would not fit; such a file is never read (and reads as empty here)

@@ -9,7 +9,7 @@
 #include "frmScheduleEvent.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 
@@ -113,7 +113,7 @@ TEST_F(GridCommands, FirstNewCreatesTheFileAndUsesUpItsNumberWhenCancelled)
     EXPECT_EQ(timerActiveWhileOpen, false);
     EXPECT_EQ(editorInits(), QStringList{QStringLiteral("1")});
     EXPECT_EQ(stored(QStringLiteral("Globals"), QStringLiteral("MaxEventID")), QStringLiteral("1"));
-    EXPECT_EQ(grid->EventList->count(), 0);
+    EXPECT_EQ(rowCount(grid->EventList), 0);
     EXPECT_FALSE(grid->ModifyEventButton->isEnabled());
     EXPECT_FALSE(grid->DeleteEventButton->isEnabled());
     EXPECT_TRUE(grid->TickTimer->isActive());
@@ -131,7 +131,7 @@ TEST_F(GridCommands, NewReloadsWhatTheEditorSaved)
 {
     writeEvents(5, {2, 5});
     start();
-    grid->EventList->setCurrentRow(1);
+    setCurrentRow(grid->EventList, 1);
     answerEditor = [&](frmScheduleEvent& editor) {
         saveEventAsEditor(6);
         editor.CancelButton->click();
@@ -141,7 +141,7 @@ TEST_F(GridCommands, NewReloadsWhatTheEditorSaved)
 
     EXPECT_EQ(editorInits(), QStringList{QStringLiteral("6")});
     EXPECT_EQ(itemData(*grid), (std::vector<int>{2, 5, 6}));
-    EXPECT_EQ(grid->EventList->currentRow(), 0) << "a reload selects the first item";
+    EXPECT_EQ(currentRow(grid->EventList), 0) << "a reload selects the first item";
     ASSERT_EQ(EventTable.upperBound(), 3);
     EXPECT_EQ(EventTable(3).EventID, 6);
     EXPECT_TRUE(grid->TickTimer->isActive());
@@ -166,7 +166,7 @@ TEST_F(GridCommands, ModifyOpensTheSelectedEventAndReselectsItsPosition)
 {
     writeEvents(3, {1, 3});
     start();
-    grid->EventList->setCurrentRow(1);
+    setCurrentRow(grid->EventList, 1);
     answerEditor = [&](frmScheduleEvent& editor) {
         // Meanwhile another event takes position 1.
         saveEventAsEditor(2);
@@ -180,8 +180,8 @@ TEST_F(GridCommands, ModifyOpensTheSelectedEventAndReselectsItsPosition)
     EXPECT_EQ(editorInits(), QStringList{QStringLiteral("3")}) << "the item data names the event";
     EXPECT_EQ(timerActiveWhileOpen, false);
     EXPECT_EQ(itemData(*grid), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(grid->EventList->currentRow(), 1);
-    EXPECT_TRUE(grid->EventList->item(1)->isSelected());
+    EXPECT_EQ(currentRow(grid->EventList), 1);
+    EXPECT_TRUE(rowSelected(grid->EventList, 1));
     EXPECT_TRUE(grid->TickTimer->isActive());
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("Zentrova Chronodesk:  6/22/1997 3:06:00 PM"));
     EXPECT_TRUE(gridCalls().contains(QStringLiteral("SUB MODIFYEVENTBUTTON_CLICK|()")));
@@ -198,7 +198,7 @@ TEST_F(GridCommands, ModifyWithNothingSelectedOnlyReloads)
 
     EXPECT_EQ(editorsOpened, 0);
     EXPECT_EQ(itemData(*grid), (std::vector<int>{1, 2, 3}));
-    EXPECT_TRUE(grid->EventList->selectedItems().isEmpty());
+    EXPECT_TRUE(nothingSelected(grid->EventList));
     EXPECT_TRUE(grid->TickTimer->isActive());
 }
 
@@ -208,14 +208,14 @@ TEST_F(GridCommands, DoubleClickOnTheListIsModify)
     start();
     answerEditor = [](frmScheduleEvent& editor) { editor.CancelButton->click(); };
 
-    emit grid->EventList->itemDoubleClicked(grid->EventList->item(0));
+    emit grid->EventList->doubleClicked(rowIndex(grid->EventList, 0));
 
     EXPECT_EQ(editorInits(), QStringList{QStringLiteral("4")});
     const QStringList calls = gridCalls();
     const qsizetype dblClick = calls.indexOf(QStringLiteral("SUB EVENTLIST_DBLCLICK|()"));
     ASSERT_GE(dblClick, 0);
     EXPECT_EQ(calls.indexOf(QStringLiteral("SUB MODIFYEVENTBUTTON_CLICK|()"), dblClick), dblClick + 1);
-    EXPECT_EQ(grid->EventList->currentRow(), 0);
+    EXPECT_EQ(currentRow(grid->EventList), 0);
     EXPECT_TRUE(grid->TickTimer->isActive());
 }
 
@@ -224,7 +224,7 @@ TEST_F(GridCommands, PositionGoneAfterTheReloadFailsThroughTheTrapAndTheTimerRun
 {
     writeEvents(3, {1, 3});
     start();
-    grid->EventList->setCurrentRow(1);
+    setCurrentRow(grid->EventList, 1);
     answerEditor = [&](frmScheduleEvent& editor) {
         ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("EventList"), QStringLiteral("Event3"), std::nullopt,
                                               scheduleFile()));
@@ -243,7 +243,7 @@ TEST_F(GridCommands, RefusedSaveShowsSaveErrorAndKeepsTheEditorOpen)
 {
     writeEvents(1, {1});
     start();
-    grid->EventList->setCurrentRow(0);
+    setCurrentRow(grid->EventList, 0);
     bool refused = false;
     bool stillOpen = false;
     answerEditor = [&](frmScheduleEvent& editor) {

@@ -20,8 +20,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QList>
-#include <QListWidget>
+#include <QListView>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,6 +33,37 @@
 #include <vector>
 
 namespace gridtest {
+
+// The event list's rows as a user sees and picks them.
+inline QModelIndex rowIndex(const QListView* list, int row)
+{
+    return list->model()->index(row, 0);
+}
+inline int rowCount(const QListView* list)
+{
+    return list->model()->rowCount();
+}
+inline QString rowText(const QListView* list, int row)
+{
+    return rowIndex(list, row).data().toString();
+}
+inline int currentRow(const QListView* list)
+{
+    return list->currentIndex().row();
+}
+// Picks the row as a click does: it becomes the current row and the only one selected.
+inline void setCurrentRow(QListView* list, int row)
+{
+    list->selectionModel()->setCurrentIndex(rowIndex(list, row), QItemSelectionModel::ClearAndSelect);
+}
+inline bool rowSelected(const QListView* list, int row)
+{
+    return list->selectionModel()->isSelected(rowIndex(list, row));
+}
+inline bool nothingSelected(const QListView* list)
+{
+    return !list->selectionModel()->hasSelection();
+}
 
 // 3:00:00 PM on Sunday 22 June 1997: none of the fixtures' events is due then.
 inline DateTime fixedNow()
@@ -111,8 +143,8 @@ protected:
     static std::vector<int> itemData(const frmScheduleGrid& grid)
     {
         std::vector<int> data;
-        for (int i = 0; i < grid.EventList->count(); ++i) {
-            data.push_back(grid.EventList->item(i)->data(Qt::UserRole).toInt());
+        for (int i = 0; i < rowCount(grid.EventList); ++i) {
+            data.push_back(rowIndex(grid.EventList, i).data(Qt::UserRole).toInt());
         }
         return data;
     }

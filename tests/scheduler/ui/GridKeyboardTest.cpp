@@ -6,7 +6,7 @@
 #include "GridFixture.h"
 #include "MessageBoxPrompter.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 namespace {
@@ -19,13 +19,13 @@ TEST_F(GridTest, DeleteTwiceRemovesExactlyTheSelectedEvent)
     auto grid = makeGrid();
     grid->show();
     ASSERT_TRUE(activate(*grid));
-    grid->EventList->setCurrentRow(1);
+    setCurrentRow(grid->EventList, 1);
 
     pressAccessKey(*grid, Qt::Key_D);
     pressAccessKey(*grid, Qt::Key_D);
 
     EXPECT_EQ(itemData(*grid), (std::vector<int>{1, 3}));
-    EXPECT_TRUE(grid->EventList->selectedItems().isEmpty());
+    EXPECT_TRUE(nothingSelected(grid->EventList));
     const QString text = scheduleText();
     EXPECT_TRUE(text.contains(QStringLiteral("[Event1]")));
     EXPECT_FALSE(text.contains(QStringLiteral("[Event2]")));

@@ -143,15 +143,15 @@ TEST_F(GridScheduling, OwnWritesDoNotReloadTheList)
 {
     writeEvents(3, {1, 2, 3});
     auto grid = makeGrid();
-    grid->EventList->setCurrentRow(2);
+    setCurrentRow(grid->EventList, 2);
     grid->DeleteEventButton->click(); // deletes event 3, writing the file
-    grid->EventList->setCurrentRow(1);
+    setCurrentRow(grid->EventList, 1);
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
         grid->TickTimer_Timer();
     }
-    EXPECT_EQ(grid->EventList->currentRow(), 1) << "a reload would have selected the first item";
+    EXPECT_EQ(currentRow(grid->EventList), 1) << "a reload would have selected the first item";
 }
 
 TEST_F(GridScheduling, SecondCopyBringsAMinimisedWindowToTheFront)

@@ -85,7 +85,7 @@ TEST_F(RunHistoryWindow, ListOffersHistoryAndMissedStartsAndShowsTheNextStart)
             menu->close();
         }
     });
-    const QRect first = grid->EventList->visualItemRect(grid->EventList->item(1));
+    const QRect first = grid->EventList->visualRect(rowIndex(grid->EventList, 1));
     emit grid->EventList->customContextMenuRequested(first.center());
     EXPECT_EQ(entries, (QStringList{"Run &History...", "Run &Missed Starts"}));
     EXPECT_FALSE(catchUpChecked);
@@ -96,6 +96,27 @@ TEST_F(RunHistoryWindow, ListOffersHistoryAndMissedStartsAndShowsTheNextStart)
     EXPECT_FALSE(assist->catchUpOf(0));
     assist->setCatchUp(1, false);
     EXPECT_EQ(schedulefile::key(scheduleFile(), "Event2", "CatchUp"), QStringLiteral("<missing>"));
+}
+
+// An event whose start time does not convert keeps a blank table entry: no row (nor the space below the
+// rows) shows a next start for it.
+TEST_F(RunHistoryWindow, NoNextStartForAnEventThatDidNotLoad)
+{
+    writeSchedule(QStringLiteral("[Globals]\nMaxEventID=2\n[EventList]\nEvent1=broken\nEvent2=two\n") +
+                  QString(eventText(1, QStringLiteral("/bin/true")))
+                      .replace(QStringLiteral("10:30 AM"), QStringLiteral("half past")) +
+                  eventText(2, QStringLiteral("/bin/true")));
+    expectedErrors = {13}; // the load reports the time that is no time
+    auto grid = makeGrid();
+    ASSERT_EQ(EventTable(1).EventID, 0) << "the entry of the broken event stays blank";
+    auto* assist = grid->EventList->findChild<EventListAssist*>();
+    ASSERT_NE(assist, nullptr);
+    EXPECT_TRUE(assist->toolTipFor(0).isEmpty());
+    EXPECT_EQ(assist->toolTipFor(1), QStringLiteral("Next start: Monday, June 23, 1997 at 10:30 AM"));
+    for (const int outside : {-1, 2}) {
+        EXPECT_TRUE(assist->toolTipFor(outside).isEmpty()) << outside;
+        EXPECT_FALSE(assist->catchUpOf(outside)) << outside;
+    }
 }
 
 // The window started at 3:00 PM; the 10:30 AM start of that day passed while it was not running.

@@ -9,10 +9,11 @@
 #include "frmScheduleGrid.h"
 #include "frmScheduleTime.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -55,7 +56,7 @@ TEST_F(UserStory, NewEventThroughTheWindowsIsStartedByTheTimerInItsMinute)
     frmScheduleGrid grid({QString(), path(QStringLiteral("zvcron"))});
     grid.show();
     ASSERT_EQ(Globals::ScheduleFile, path(QStringLiteral("zvcron.ini")));
-    ASSERT_EQ(grid.EventList->count(), 0);
+    ASSERT_EQ(grid.EventList->model()->rowCount(), 0);
 
     QDir::setCurrent(engine); // where the folder picker opens
     whenModal<frmScheduleEvent>([](frmScheduleEvent& editor) {
@@ -76,8 +77,8 @@ TEST_F(UserStory, NewEventThroughTheWindowsIsStartedByTheTimerInItsMinute)
 
     EXPECT_TRUE(prompts.shown.isEmpty());
     const QString program = QDir(engine).filePath(QStringLiteral("zv.exe"));
-    ASSERT_EQ(grid.EventList->count(), 1);
-    EXPECT_EQ(grid.EventList->item(0)->text(),
+    ASSERT_EQ(grid.EventList->model()->rowCount(), 1);
+    EXPECT_EQ(grid.EventList->model()->index(0, 0).data().toString(),
               QStringLiteral("Daily at 10:30 AM run ") + program + QStringLiteral(" START(SITE.MIS) CLOSE"));
     EXPECT_TRUE(grid.TickTimer->isActive());
     EXPECT_EQ(stored("Globals", "MaxEventID"), QStringLiteral("1"));
@@ -101,9 +102,10 @@ TEST_F(UserStory, NewEventThroughTheWindowsIsStartedByTheTimerInItsMinute)
         }
     }
     EXPECT_EQ(arguments, QByteArray("START(SITE.MIS) CLOSE"));
-    EXPECT_EQ(grid.EventList->item(0)->text(), QStringLiteral("Daily at 10:30 AM run ") + program +
-                                                   QStringLiteral(" START(SITE.MIS) CLOSE. Last run on Wednesday, "
-                                                                  "December 16, 2026"));
+    EXPECT_EQ(grid.EventList->model()->index(0, 0).data().toString(),
+              QStringLiteral("Daily at 10:30 AM run ") + program +
+                  QStringLiteral(" START(SITE.MIS) CLOSE. Last run on Wednesday, "
+                                 "December 16, 2026"));
     grid.TickTimer->stop();
 }
 

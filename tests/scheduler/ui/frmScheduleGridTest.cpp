@@ -13,7 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -29,7 +29,7 @@ using namespace gridtest;
 // An index outside the list, pending items counted, fails with error 381 for the text and the number alike.
 TEST(EventListBoxTest, AnIndexOutsideTheListIsABadPropertyIndex)
 {
-    QListWidget widget;
+    QListView widget;
     EventListBox list(&widget);
     list.addItem(QStringLiteral("zero"), 0);
     list.beginAdding();
@@ -51,7 +51,7 @@ TEST(EventListBoxTest, AnIndexOutsideTheListIsABadPropertyIndex)
 
 TEST(EventListBoxTest, ItemsAddedInARunAreSeenByEveryCallAndReachTheWidgetInOrder)
 {
-    QListWidget widget;
+    QListView widget;
     EventListBox list(&widget);
     list.addItem(QStringLiteral("before"), 7);
     list.beginAdding();
@@ -71,20 +71,20 @@ TEST(EventListBoxTest, ItemsAddedInARunAreSeenByEveryCallAndReachTheWidgetInOrde
 
     QStringList texts;
     QList<int> data;
-    for (int i = 0; i < widget.count(); ++i) {
-        texts << widget.item(i)->text();
-        data << widget.item(i)->data(Qt::UserRole).toInt();
+    for (int i = 0; i < rowCount(&widget); ++i) {
+        texts << rowText(&widget, i);
+        data << rowIndex(&widget, i).data(Qt::UserRole).toInt();
     }
     EXPECT_EQ(texts, (QStringList{"one", "two", "three", "four", "five", "six"}));
     EXPECT_EQ(data, (QList<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(widget.currentRow(), 3);
+    EXPECT_EQ(currentRow(&widget), 3);
 
     // A clear in a run drops what waits as well.
     list.beginAdding();
     list.addItem(QStringLiteral("gone"), 9);
     list.clear();
     list.endAdding();
-    EXPECT_EQ(widget.count(), 0);
+    EXPECT_EQ(rowCount(&widget), 0);
 }
 
 TEST_F(GridTest, FirstStartWithoutScheduleFileShowsEmptyListAndDisablesModifyAndDelete)
@@ -94,7 +94,7 @@ TEST_F(GridTest, FirstStartWithoutScheduleFileShowsEmptyListAndDisablesModifyAnd
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("Zentrova Chronodesk:  6/22/1997 3:00:00 PM"));
     EXPECT_EQ(Globals::ScheduleFile, scheduleFile());
     EXPECT_EQ(Globals::WindowsDir, dir.path());
-    EXPECT_EQ(grid->EventList->count(), 0);
+    EXPECT_EQ(rowCount(grid->EventList), 0);
     EXPECT_TRUE(grid->NewEventButton->isEnabled());
     EXPECT_FALSE(grid->ModifyEventButton->isEnabled());
     EXPECT_FALSE(grid->DeleteEventButton->isEnabled());
@@ -111,8 +111,8 @@ TEST_F(GridTest, StartWithEventsListsThemAndEnablesTheCommands)
     auto grid = makeGrid();
 
     ASSERT_EQ(itemData(*grid), (std::vector<int>{2, 5}));
-    EXPECT_EQ(grid->EventList->item(0)->text(), QStringLiteral("Daily at 10:30 AM run /bin/true2"));
-    EXPECT_EQ(grid->EventList->currentRow(), 0);
+    EXPECT_EQ(rowText(grid->EventList, 0), QStringLiteral("Daily at 10:30 AM run /bin/true2"));
+    EXPECT_EQ(currentRow(grid->EventList), 0);
     EXPECT_TRUE(grid->ModifyEventButton->isEnabled());
     EXPECT_TRUE(grid->DeleteEventButton->isEnabled());
     EXPECT_EQ(EventTable.upperBound(), 2);
@@ -185,14 +185,14 @@ TEST_P(DeleteTest, DeletesTheSelectedEventFromFileListAndTable)
     if (c.selectedRow < 0) {
         grid->EventList->clearSelection();
     } else {
-        grid->EventList->setCurrentRow(c.selectedRow);
+        setCurrentRow(grid->EventList, c.selectedRow);
     }
 
     grid->DeleteEventButton->click();
 
     EXPECT_EQ(itemData(*grid), c.remaining);
     // Nothing is selected afterwards: another Delete must not take a neighbour the user never chose.
-    EXPECT_TRUE(grid->EventList->selectedItems().isEmpty());
+    EXPECT_TRUE(nothingSelected(grid->EventList));
     // The command states are not recomputed, even when the list has become empty.
     EXPECT_TRUE(grid->ModifyEventButton->isEnabled());
     EXPECT_TRUE(grid->DeleteEventButton->isEnabled());

@@ -158,6 +158,32 @@ TEST(Parse, LargeSectionsFollowTheSameRules)
     EXPECT_EQ(valueIn(parse, "List", "Event0"), std::nullopt);
 }
 
+// Names numbered in order sit next to one another in the tables, in runs that meet and wrap past the
+// tables' ends: every section and every key of the list is still found, and names that are not there are not.
+TEST(Parse, NamesNumberedInOrderAreEachFound)
+{
+    constexpr int count = 5000;
+    QByteArray file = "[List]\n";
+    for (int n = 0; n < count; ++n) {
+        file += "Item" + QByteArray::number(n) + "=v" + QByteArray::number(n) + "\n";
+    }
+    for (int n = 0; n < count; ++n) {
+        file += "[Item" + QByteArray::number(n) + "]\nkey=s" + QByteArray::number(n) + "\n";
+    }
+    const Parse parse(file);
+    int wrong = 0;
+    for (int n = 0; n < count; ++n) {
+        const QByteArray name = "item" + QByteArray::number(n);
+        wrong += valueIn(parse, "list", name.constData()) != "v" + QByteArray::number(n);
+        wrong += valueIn(parse, name.constData(), "KEY") != "s" + QByteArray::number(n);
+    }
+    EXPECT_EQ(wrong, 0);
+    for (const char* absent : {"Item5000", "Item-1", "Item", "Item00", "tem1"}) {
+        EXPECT_EQ(valueIn(parse, "List", absent), std::nullopt) << absent;
+        EXPECT_EQ(valueIn(parse, absent, "key"), std::nullopt) << absent;
+    }
+}
+
 TEST(Parse, NewLinesTakeTheFilesFirstLineEnd)
 {
     EXPECT_EQ(Parse("[S]\r\nK=v\n").lineEnd(), "\r\n");
