@@ -72,13 +72,14 @@ public:
                 return use(at);
             }
         }
-        // Then the texts of the same length.
+        // Then the texts, where length and last letter agree (names that differ mostly differ at the end).
         int oldest = 0;
         for (int at = 0; at < size; ++at) {
             // Read through a const string: a non-const look would give the entry a copy of its own,
             // and the address it is known by could then go to another text.
             const QString& known = entries_[at].text;
             if (used_[at] != 0 && lengths_[at] == length &&
+                (length == 0 || known.constData()[length - 1] == address[length - 1]) &&
                 std::memcmp(known.constData(), address, size_t(length) * sizeof(QChar)) == 0) {
                 entries_[at].text = text; // the string asked with now is the one asked with next
                 addresses_[at] = address;
