@@ -53,7 +53,7 @@ QDateTime now();
 // While the report window is up (or the monitor holds the program), a push, pop or error entry waits here,
 // letting the event loop run. Only one wait may stand on the stack: a push that finds one already there is
 // dropped (throws TraceCallDropped), a pop or an error entry goes on without waiting (answered false).
-bool waitUntilReportWindowCloses(bool isPush);
+bool waitUntilReportWindowCloses(bool isPush); // only while the window is up or the monitor holds
 inline bool waitForReportWindow(bool isPush)
 {
     const State& s = st();

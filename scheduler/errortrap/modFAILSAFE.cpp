@@ -22,10 +22,14 @@ namespace {
 // How many waits for the report window may stand on the stack at once (see waitForReportWindow).
 constexpr int maxWaits = 1;
 
-std::unique_ptr<State>& statePointer()
+// Owns the state currentState points to (constant-initialised, so reachable from any start-up code).
+std::unique_ptr<State> ownedState;
+
+State& replaceState()
 {
-    static std::unique_ptr<State> state = std::make_unique<State>();
-    return state;
+    ownedState = std::make_unique<State>();
+    currentState = ownedState.get();
+    return *currentState;
 }
 
 class FailsafeTrap final : public TraceTrap
@@ -112,8 +116,7 @@ State* currentState = nullptr;
 
 State& firstState()
 {
-    currentState = statePointer().get();
-    return *currentState;
+    return replaceState();
 }
 
 QDateTime now()
@@ -126,9 +129,6 @@ QDateTime now()
 bool waitUntilReportWindowCloses(bool isPush)
 {
     State& s = st();
-    if (!s.errorWindowBusy && !s.feed.holding()) {
-        return true;
-    }
     if (s.waits >= maxWaits) {
         if (isPush) {
             throw TraceCallDropped();
@@ -308,8 +308,7 @@ void printReport(QWidget* owner, const QString& text)
 
 void reset()
 {
-    statePointer() = std::make_unique<State>();
-    currentState = statePointer().get();
+    replaceState();
     installFailsafe();
 }
 

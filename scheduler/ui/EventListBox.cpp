@@ -16,9 +16,14 @@ EventListBox::EventListBox(QListView* view) : view_(view), model_(new EventListM
     view_->setUniformItemSizes(true);
 }
 
+bool EventListBox::inList(int index) const
+{
+    return index >= 0 && index < model_->rowCount();
+}
+
 void EventListBox::checkExisting(int index) const
 {
-    if (index < 0 || index >= model_->rowCount()) {
+    if (!inList(index)) {
         throw RuntimeError(381, QStringLiteral("Invalid property array index"));
     }
 }
@@ -80,7 +85,7 @@ int EventListBox::itemData(int index) const
 void EventListBox::removeItem(int index)
 {
     flush();
-    if (index < 0 || index >= model_->rowCount()) {
+    if (!inList(index)) {
         throw RuntimeError(5, RuntimeError::standardDescription(5));
     }
     model_->remove(index);
@@ -102,7 +107,7 @@ void EventListBox::setCurrentIndex(int index)
         view_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
-    if (index < 0 || index >= model_->rowCount()) {
+    if (!inList(index)) {
         throw RuntimeError(380, RuntimeError::standardDescription(380));
     }
     view_->selectionModel()->setCurrentIndex(model_->index(index), QItemSelectionModel::ClearAndSelect);

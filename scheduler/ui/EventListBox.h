@@ -33,6 +33,7 @@ public:
 private:
     // Puts the held-back items into the model; every call but addItem does this first.
     void flush() const;
+    bool inList(int index) const;
     // Fails with error 381, as a bad property index does, unless `index` is in the list.
     void checkExisting(int index) const;
 

@@ -226,6 +226,7 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
             return false;
         }
         QMutexLocker locker(&writeLock);
+        State& st = threadState();
         const std::shared_ptr<Kept> kept = fresh(path, nativePath);
         if (!kept || !profile::writable(target)) {
             return false; // never write over what could not be read whole, nor what may not be written
@@ -244,13 +245,13 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
                                       edit.lineLength, edit.addedLineEnd);
         } else {
             kept->parse = Parse(std::move(edit.content));
-            kept->number = ++threadState().parsesMade;
+            kept->number = ++st.parsesMade;
         }
         kept->identity = replaced.identity;
         kept->file = std::move(replaced.file);
         kept->checkedAt = profile::cheapClockNanoseconds();
         // Other threads look at the file again; this one has it in step already.
-        threadState().changesSeen = changes.fetch_add(1, std::memory_order_acq_rel) + 1;
+        st.changesSeen = changes.fetch_add(1, std::memory_order_acq_rel) + 1;
         return true;
     } catch (const std::bad_alloc&) {
         return false;
