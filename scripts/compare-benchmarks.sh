@@ -19,9 +19,14 @@ if [ ${#folders[@]} -eq 0 ]; then
     folders=(build-bench)
 fi
 
+# Every process on one processor (BENCH_CPU, default 0): on a shared virtual machine the processors are
+# not equally fast at any one time, and a benchmark moved from one to another mid-run measures both.
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "${BENCH_CPU:-0}")
+
 # The fastest of 7 repetitions of one benchmark, in milliseconds, in a fresh process.
 fastest() {
-    QT_QPA_PLATFORM=offscreen "$1/bench/$program" --benchmark_filter="^$2(/|\$)" --benchmark_repetitions=7 \
+    QT_QPA_PLATFORM=offscreen "${pin[@]}" "$1/bench/$program" --benchmark_filter="^$2(/|\$)" --benchmark_repetitions=7 \
         --benchmark_format=csv 2>/dev/null |
         awk -F, -v name="$2" '
             $1 ~ "^\"" name "(/real_time)?\"$" {

@@ -9,9 +9,11 @@
 // place (a change gives the changed string new text), so the same address and length is the same text.
 // A new string with a known text is found by comparing texts.
 
+#include "ProfileLastingText.h"
 #include "ProfileParse.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <array>
 #include <cstdint>
@@ -30,12 +32,18 @@ public:
         std::uint64_t parse = 0;
         int section = -1;
 
-        // The text of a value read under this name. The text read last comes back again, shared, when
-        // the bytes are the same: a schedule's events mostly share their program, frequency and times.
+        // The text of a value read under this name. The text read last comes back again when the bytes
+        // are the same: a schedule's events mostly share their program, frequency and times. Once it has
+        // come back, it is handed out as a lasting text (no reference counts).
         QString valueText(QByteArrayView bytes)
         {
-            if (lastValueAscii && lastValue.size() == bytes.size() && QLatin1StringView(bytes) == lastValue) {
+            if (lastValueAscii && qsizetype(lastBytes.size()) == bytes.size() &&
+                std::memcmp(lastBytes.constData(), bytes.data(), size_t(bytes.size())) == 0) {
                 misses = 0;
+                if (!lastValueLasting) {
+                    lastValue = lasting(lastValue);
+                    lastValueLasting = true;
+                }
                 return lastValue;
             }
             const bool ascii = isAsciiOnly(bytes);
@@ -45,6 +53,11 @@ public:
             if (misses < 2 || misses % 16 == 0) {
                 lastValue = value;
                 lastValueAscii = ascii;
+                lastValueLasting = false;
+                if (ascii) {
+                    lastBytes.resize(bytes.size());
+                    std::memcpy(lastBytes.data(), bytes.data(), size_t(bytes.size()));
+                }
             }
             ++misses;
             return value;
@@ -52,8 +65,10 @@ public:
 
     private:
         QString lastValue;
-        bool lastValueAscii = false; // then lastValue is the bytes one for one
-        std::uint32_t misses = 0;    // values in a row that were not lastValue
+        QVarLengthArray<char, 48> lastBytes; // when lastValueAscii: lastValue's bytes
+        bool lastValueAscii = false;
+        bool lastValueLasting = false;
+        std::uint32_t misses = 0; // values in a row that were not lastValue
     };
 
     // The entry of `text`, made now if it is not remembered (in place of the one used longest ago).

@@ -3,6 +3,7 @@
 #include "ProfileParse.h"
 #include "CaseName.h"
 #include "ProfileEdit.h"
+#include "ProfileLastingText.h"
 #include "ProfileRecentNames.h"
 
 #include <gtest/gtest.h>
@@ -385,4 +386,54 @@ TEST(RecentNames, TheSectionFoundIsAskedForAgainInEveryNewParse)
     EXPECT_EQ(profile::RecentNames::sectionIn(recent.of(name), second, 2), 0);
     const Parse third("[A]\n");
     EXPECT_EQ(profile::RecentNames::sectionIn(recent.of(name), third, 3), -1);
+}
+
+// A value read again comes back as a lasting text: its readers may change or keep their copies as they
+// like, and the entry still gives each value its own text.
+TEST(RecentNames, ValuesReadAgainKeepTheirTextWhateverTheirReadersDo)
+{
+    profile::RecentNames recent;
+    profile::RecentNames::Entry& program = recent.of(QStringLiteral("Program"));
+    const QString first = program.valueText("zv.exe");
+    QString again = program.valueText("zv.exe");
+    const QString kept = program.valueText("zv.exe");
+    EXPECT_EQ(first, "zv.exe");
+    EXPECT_EQ(kept, "zv.exe");
+    again[0] = QLatin1Char('Z');
+    again.append(QLatin1String(" /q"));
+    EXPECT_EQ(again, "Zv.exe /q");
+    EXPECT_EQ(program.valueText("zv.exe"), "zv.exe");
+    // The same length with other bytes, and bytes that are not ASCII.
+    const struct
+    {
+        const char* bytes;
+        QString text;
+    } reads[] = {{"zv.exf", QStringLiteral("zv.exf")},
+                 {"zv.exe", QStringLiteral("zv.exe")},
+                 {"\xC3\xA9.exe", QStringLiteral("\u00E9.exe")},
+                 {"\xC3\xA9.exe", QStringLiteral("\u00E9.exe")},
+                 {"\xC3\xA9.exf", QStringLiteral("\u00E9.exf")},
+                 {"", QString()},
+                 {"zv.exe", QStringLiteral("zv.exe")}};
+    for (const auto& read : reads) {
+        EXPECT_EQ(program.valueText(read.bytes), read.text) << read.bytes;
+    }
+    // Many values later the copies handed out hold their text still.
+    for (int n = 0; n < 200; ++n) {
+        const QByteArray value = "value" + QByteArray::number(n / 2);
+        ASSERT_EQ(program.valueText(value), QString::fromLatin1(value));
+    }
+    EXPECT_EQ(first, "zv.exe");
+    EXPECT_EQ(kept, "zv.exe");
+}
+
+TEST(LastingText, OneCopyPerTextAndNoneOfLongTexts)
+{
+    const QString text = QStringLiteral("C:\\ZENTROVA\\ZV.EXE");
+    const QString lasting = profile::lasting(text);
+    EXPECT_EQ(lasting, text);
+    EXPECT_EQ(profile::lasting(QString(text.constData(), text.size())).constData(), lasting.constData());
+    const QString longText(2000, QLatin1Char('x'));
+    EXPECT_EQ(profile::lasting(longText).constData(), longText.constData());
+    EXPECT_TRUE(profile::lasting(QString()).isNull());
 }

@@ -1,0 +1,50 @@
+#include "ProfileLastingText.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+namespace profile {
+
+namespace {
+
+// A schedule's repeated values come to a few hundred characters; this bounds what a file with very many
+// distinct values can make the program keep.
+constexpr qsizetype budget = 1024 * 1024; // characters
+constexpr qsizetype longest = 1024;
+
+struct Kept
+{
+    QMutex lock;
+    QSet<QString> texts;
+    qsizetype used = 0;
+};
+
+// Never destroyed: strings over its texts may live to the program's very end.
+Kept& kept()
+{
+    static Kept* const k = new Kept;
+    return *k;
+}
+
+} // namespace
+
+QString lasting(const QString& text)
+{
+    if (text.isEmpty() || text.size() > longest) {
+        return text;
+    }
+    Kept& k = kept();
+    const QMutexLocker locker(&k.lock);
+    auto at = k.texts.constFind(text);
+    if (at == k.texts.constEnd()) {
+        if (k.used + text.size() > budget) {
+            return text;
+        }
+        at = k.texts.insert(text);
+        k.used += text.size();
+    }
+    return QString::fromRawData(at->constData(), at->size());
+}
+
+} // namespace profile
