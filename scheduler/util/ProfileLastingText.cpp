@@ -41,7 +41,8 @@ QString lasting(const QString& text)
         if (k.used + text.size() > budget) {
             return text;
         }
-        at = k.texts.insert(text);
+        // A copy of its own: `text` may itself be a view of text that its owner frees or changes.
+        at = k.texts.insert(QString(text.constData(), text.size()));
         k.used += text.size();
     }
     return QString::fromRawData(at->constData(), at->size());

@@ -436,4 +436,9 @@ TEST(LastingText, OneCopyPerTextAndNoneOfLongTexts)
     const QString longText(2000, QLatin1Char('x'));
     EXPECT_EQ(profile::lasting(longText).constData(), longText.constData());
     EXPECT_TRUE(profile::lasting(QString()).isNull());
+    // A view of a buffer its owner changes afterwards.
+    char16_t buffer[] = u"raw text";
+    const QString fromView = profile::lasting(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 8));
+    buffer[0] = u'X';
+    EXPECT_EQ(fromView, "raw text");
 }
