@@ -41,7 +41,8 @@ QString lasting(const QString& text)
         if (k.used + text.size() > budget) {
             return text;
         }
-        // A copy of its own: `text` may itself be a view of text that its owner frees or changes.
+        // A copy of its own: `text` may itself be a view of text that its owner frees or changes. (Its own
+        // text also ends in a '\0', as callers of constData() may expect of any string.)
         at = k.texts.insert(QString(text.constData(), text.size()));
         k.used += text.size();
     }

@@ -432,6 +432,7 @@ TEST(LastingText, OneCopyPerTextAndNoneOfLongTexts)
     const QString text = QStringLiteral("C:\\ZENTROVA\\ZV.EXE");
     const QString lasting = profile::lasting(text);
     EXPECT_EQ(lasting, text);
+    EXPECT_EQ(lasting.constData()[lasting.size()], QChar(0));
     EXPECT_EQ(profile::lasting(QString(text.constData(), text.size())).constData(), lasting.constData());
     const QString longText(2000, QLatin1Char('x'));
     EXPECT_EQ(profile::lasting(longText).constData(), longText.constData());
