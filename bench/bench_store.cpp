@@ -123,25 +123,33 @@ void Fill_StartWithoutTrap(benchmark::State& state)
 }
 BENCHMARK(Fill_StartWithoutTrap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The loader's reads of every event's description and six keys, each through `read(section, key)`.
+template <typename Read> void everyEventRead(benchmark::State& state, const Read& read)
+{
+    // The loader's own names, strings made once, as it passes them.
+    const QString keys[] = {ScheduleKeys::Program,   ScheduleKeys::CommandLine, ScheduleKeys::Frequency,
+                            ScheduleKeys::StartTime, ScheduleKeys::StartDate,   ScheduleKeys::LastRun};
+    for (auto _ : state) {
+        for (int n = 1; n <= kEvents; ++n) {
+            const QString s = EventSection(n);
+            benchmark::DoNotOptimize(read(ScheduleKeys::EventList, s));
+            for (const QString& k : keys) {
+                benchmark::DoNotOptimize(read(s, k));
+            }
+        }
+    }
+}
+
 void reads(benchmark::State& state, Trap trap)
 {
     if (trap == Trap::Installed) {
         installFailsafe();
     }
     Globals::ScheduleFile = scheduleFile();
-    // The loader's own names, strings made once, as it passes them.
-    const QString keys[] = {ScheduleKeys::Program,   ScheduleKeys::CommandLine, ScheduleKeys::Frequency,
-                            ScheduleKeys::StartTime, ScheduleKeys::StartDate,   ScheduleKeys::LastRun};
     ReadINI(Globals::ScheduleFile, "Globals", "MaxEventID", "0");
-    for (auto _ : state) {
-        for (int n = 1; n <= kEvents; ++n) {
-            const QString s = EventSection(n);
-            benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, ScheduleKeys::EventList, s, QString()));
-            for (const QString& k : keys) {
-                benchmark::DoNotOptimize(ReadINI(Globals::ScheduleFile, s, k, QString()));
-            }
-        }
-    }
+    everyEventRead(state, [](const QString& section, const QString& key) {
+        return ReadINI(Globals::ScheduleFile, section, key, QString());
+    });
     setTraceTrap(nullptr);
 }
 
@@ -160,19 +168,9 @@ BENCHMARK(Part_ReadsUnderTheTrap)->Unit(benchmark::kMillisecond);
 void Part_GetPrivateOnly(benchmark::State& state)
 {
     Globals::ScheduleFile = scheduleFile();
-    // The loader's own names, strings made once, as it passes them.
-    const QString keys[] = {ScheduleKeys::Program,   ScheduleKeys::CommandLine, ScheduleKeys::Frequency,
-                            ScheduleKeys::StartTime, ScheduleKeys::StartDate,   ScheduleKeys::LastRun};
-    for (auto _ : state) {
-        for (int n = 1; n <= kEvents; ++n) {
-            const QString s = EventSection(n);
-            benchmark::DoNotOptimize(
-                GetPrivateProfileString(ScheduleKeys::EventList, s, QString(), Globals::ScheduleFile));
-            for (const QString& k : keys) {
-                benchmark::DoNotOptimize(GetPrivateProfileString(s, k, QString(), Globals::ScheduleFile));
-            }
-        }
-    }
+    everyEventRead(state, [](const QString& section, const QString& key) {
+        return GetPrivateProfileString(section, key, QString(), Globals::ScheduleFile);
+    });
 }
 BENCHMARK(Part_GetPrivateOnly)->Unit(benchmark::kMillisecond);
 

@@ -26,8 +26,8 @@ command -v taskset >/dev/null && pin=(taskset -c "${BENCH_CPU:-0}")
 
 # The fastest of 7 repetitions of one benchmark, in milliseconds, in a fresh process.
 fastest() {
-    QT_QPA_PLATFORM=offscreen "${pin[@]}" "$1/bench/$program" --benchmark_filter="^$2(/|\$)" --benchmark_repetitions=7 \
-        --benchmark_format=csv 2>/dev/null |
+    QT_QPA_PLATFORM=offscreen "${pin[@]}" "$1/bench/$program" --benchmark_filter="^$2(/|\$)" \
+        --benchmark_repetitions=7 --benchmark_format=csv 2>/dev/null |
         awk -F, -v name="$2" '
             $1 ~ "^\"" name "(/real_time)?\"$" {
                 t = $3

@@ -33,10 +33,9 @@ protected:
 
 private:
     void showMenu(const QPoint& pos);
-
-    QListView* list_;
-
     // The event number of list row `row`; 0 for a row outside the list.
     qint16 eventAt(int row) const;
+
+    QListView* list_;
     std::function<void()> scheduleWritten_;
 };
