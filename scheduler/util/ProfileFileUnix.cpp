@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -360,10 +361,35 @@ Replaced replaceWhole(const QByteArray& path, const QByteArray& content)
     return result;
 }
 
+namespace {
+
+using ClockFunction = int (*)(clockid_t, struct timespec*);
+
+// The kernel's own clock function, where it lends one to the program (its vDSO), called directly: every read
+// looks at the clock, and through the C library each look costs half as much again.
+ClockFunction clockFunction()
+{
+#ifdef __linux__
+    if (void* vdso = ::dlopen("linux-vdso.so.1", RTLD_LAZY | RTLD_NOLOAD)) {
+        for (const char* name : {"__vdso_clock_gettime", "__kernel_clock_gettime"}) {
+            if (void* function = ::dlsym(vdso, name)) {
+                return reinterpret_cast<ClockFunction>(function);
+            }
+        }
+    }
+#endif
+    return &::clock_gettime;
+}
+
+} // namespace
+
 std::int64_t cheapClockNanoseconds()
 {
+    static const ClockFunction readClock = clockFunction();
     struct timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    if (readClock(CLOCK_MONOTONIC_COARSE, &now) != 0) {
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    }
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 

@@ -414,24 +414,9 @@ int Parse::findSection(const Name& name) const
     return -1;
 }
 
-int Parse::findKey(int section, const Name& name) const
+int Parse::findKeyInTable(const Section& s, const Name& name) const
 {
-    if (section < 0) {
-        return -1;
-    }
-    const Section& s = sections_[static_cast<size_t>(section)];
     const QByteArrayView folded = name.folded();
-    if (s.table < 0) {
-        const std::uint32_t tag = name.tag();
-        const std::uint32_t end = s.firstKey + s.keyCount;
-        for (std::uint32_t i = s.firstKey; i < end; ++i) {
-            const std::uint32_t t = keys_[i].tag;
-            if ((t == tag || t == 0 || tag == 0) && sameName(keyName(keys_[i]), folded)) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
-    }
     // The event list is read in key order: the key after the one found last is tried first, as long as
     // it is the first of its name.
     const std::uint32_t next = static_cast<std::uint32_t>(lastKey_ + 1);

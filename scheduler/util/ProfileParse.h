@@ -243,7 +243,27 @@ public:
     // The section of that name, -1 when there is none.
     int findSection(const Name& name) const;
     // The first key line of that name in the section, -1 when there is none.
-    int findKey(int section, const Name& name) const;
+    int findKey(int section, const Name& name) const
+    {
+        if (section < 0) {
+            return -1;
+        }
+        const Section& s = sections_[static_cast<size_t>(section)];
+        if (s.table >= 0) {
+            return findKeyInTable(s, name);
+        }
+        // A small section is searched in order.
+        const QByteArrayView folded = name.folded();
+        const std::uint32_t tag = name.tag();
+        const std::uint32_t end = s.firstKey + s.keyCount;
+        for (std::uint32_t i = s.firstKey; i < end; ++i) {
+            const std::uint32_t t = keys_[i].tag;
+            if ((t == tag || t == 0 || tag == 0) && sameName(keyName(keys_[i]), folded)) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
 
     const std::vector<Section>& sections() const { return sections_; }
     const std::vector<Key>& keys() const { return keys_; }
@@ -267,6 +287,7 @@ private:
     }
     void build();
     int lookUpSection(QByteArrayView fileName, std::uint32_t hash) const;
+    int findKeyInTable(const Section& s, const Name& name) const;
     void addToSectionTable(std::uint32_t index);
     void closeSection(std::uint32_t index);
 

@@ -81,6 +81,37 @@ public:
         if (addresses_[hint] == address && lengths_[hint] == length && used_[hint] != 0) {
             return use(hint);
         }
+        return find(text, hint);
+    }
+
+    // The section `entry` names in `parse`, whose number `parseNumber` (never 0) changes whenever its
+    // sections may have moved.
+    static int sectionIn(Entry& entry, const Parse& parse, std::uint64_t parseNumber)
+    {
+        if (entry.parse != parseNumber) {
+            entry.section = parse.findSection(entry.name);
+            entry.parse = parseNumber;
+        }
+        return entry.section;
+    }
+
+    void clear()
+    {
+        entries_ = {};
+        addresses_ = {};
+        lengths_ = {};
+        used_ = {};
+        hints_ = {};
+    }
+
+private:
+    static constexpr int size = 16;
+
+    // of() past the entry the address led to last; out of line, as most reads stop at that entry.
+    [[gnu::noinline]] Entry& find(const QString& text, std::uint8_t& hint)
+    {
+        const QChar* address = text.constData();
+        const qsizetype length = text.size();
         for (int at = 0; at < size; ++at) {
             if (addresses_[at] == address && lengths_[at] == length && used_[at] != 0) {
                 hint = static_cast<std::uint8_t>(at);
@@ -115,29 +146,6 @@ public:
         hint = static_cast<std::uint8_t>(oldest);
         return use(oldest);
     }
-
-    // The section `entry` names in `parse`, whose number `parseNumber` (never 0) changes whenever its
-    // sections may have moved.
-    static int sectionIn(Entry& entry, const Parse& parse, std::uint64_t parseNumber)
-    {
-        if (entry.parse != parseNumber) {
-            entry.section = parse.findSection(entry.name);
-            entry.parse = parseNumber;
-        }
-        return entry.section;
-    }
-
-    void clear()
-    {
-        entries_ = {};
-        addresses_ = {};
-        lengths_ = {};
-        used_ = {};
-        hints_ = {};
-    }
-
-private:
-    static constexpr int size = 16;
 
     // Texts are allocated on 8-byte or wider boundaries.
     static std::size_t hintSlot(const QChar* address)

@@ -179,6 +179,27 @@ auto traced(const QString& module, const QString& procedure, const QString& argu
     return tracing::runPushed(trap, module, procedure, std::forward<Body>(body));
 }
 
+namespace tracing {
+
+// tracedDeferred with a trap installed. Out of line, so that a call made without a trap costs a test only.
+template <typename MakeArguments, typename Body>
+[[gnu::noinline]] auto runDeferred(TraceTrap& trap, const QString& module, const QString& procedure,
+                                   const MakeArguments& makeArguments, Body&& body) -> decltype(body())
+{
+    using Result = decltype(body());
+    DeferredFrame frame(makeArguments);
+    try {
+        trap.pushDeferred(module, procedure, frame);
+    } catch (const TraceCallDropped&) {
+        trap.settle(frame);
+        return Result();
+    }
+    const Settle settle(trap, frame);
+    return runPushed(&trap, module, procedure, std::forward<Body>(body));
+}
+
+} // namespace tracing
+
 // traced() for a hot procedure: makeArguments() gives the argument text, called only when the trap needs
 // it (an error report, the trace monitor), never when no trap is installed. It may be called after the
 // body has run, up to the end of the call, so it must read what it shows before the body can change it
@@ -187,20 +208,10 @@ template <typename MakeArguments, typename Body>
 auto tracedDeferred(const QString& module, const QString& procedure, const MakeArguments& makeArguments, Body&& body)
     -> decltype(body())
 {
-    using Result = decltype(body());
-    TraceTrap* trap = traceTrap();
-    if (!trap) {
-        return tracing::runPushed(trap, module, procedure, std::forward<Body>(body));
+    if (TraceTrap* trap = traceTrap()) {
+        return tracing::runDeferred(*trap, module, procedure, makeArguments, std::forward<Body>(body));
     }
-    tracing::DeferredFrame frame(makeArguments);
-    try {
-        trap->pushDeferred(module, procedure, frame);
-    } catch (const TraceCallDropped&) {
-        trap->settle(frame);
-        return Result();
-    }
-    const tracing::Settle settle(*trap, frame);
-    return tracing::runPushed(trap, module, procedure, std::forward<Body>(body));
+    return std::forward<Body>(body)();
 }
 
 template <typename Body>

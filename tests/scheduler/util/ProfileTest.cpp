@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -251,6 +252,24 @@ TEST_F(ProfileFixture, SuccessiveWritesKeepTheKeptParseInStep)
 void settle()
 {
     QThread::usleep(static_cast<unsigned long>((2000000 + profile::cheapClockStepNanoseconds()) / 1000 + 1000));
+}
+
+// The clock that bounds how long a read trusts its kept parse is the system's coarse monotonic clock, read
+// however it is read: it agrees with the system's own reading and moves with it.
+TEST(ProfileClock, KeepsTheSystemsCoarseTime)
+{
+    const auto systemNow = [] {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    };
+    const std::int64_t before = systemNow();
+    const std::int64_t cheap = profile::cheapClockNanoseconds();
+    const std::int64_t after = systemNow();
+    EXPECT_LE(before, cheap);
+    EXPECT_LE(cheap, after);
+    QThread::usleep(20000);
+    EXPECT_GE(profile::cheapClockNanoseconds() - cheap, 20000000 - profile::cheapClockStepNanoseconds());
 }
 
 // A section of a few hundred keys, like the event list, is looked up through an index of its own; the same
