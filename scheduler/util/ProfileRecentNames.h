@@ -37,7 +37,8 @@ public:
         // come back, it is handed out as a lasting text (no reference counts).
         QString valueText(QByteArrayView bytes)
         {
-            if (lastValueAscii && qsizetype(lastBytes.size()) == bytes.size() &&
+            // (Nothing is kept while lastValue is null: a kept value, even an empty one, is never null.)
+            if (!lastValue.isNull() && qsizetype(lastBytes.size()) == bytes.size() &&
                 std::memcmp(lastBytes.constData(), bytes.data(), size_t(bytes.size())) == 0) {
                 misses = 0;
                 if (!lastValueLasting) {
@@ -46,18 +47,14 @@ public:
                 }
                 return lastValue;
             }
-            const bool ascii = isAsciiOnly(bytes);
-            QString value = ascii ? QString::fromLatin1(bytes) : profile::text(bytes);
+            QString value = profile::text(bytes);
             // Under a name whose values keep changing (a description), keeping each one costs more than it
             // saves: only now and then is one kept, to see whether they have begun to repeat.
             if (misses < 2 || misses % 16 == 0) {
                 lastValue = value;
-                lastValueAscii = ascii;
                 lastValueLasting = false;
-                if (ascii) {
-                    lastBytes.resize(bytes.size());
-                    std::memcpy(lastBytes.data(), bytes.data(), size_t(bytes.size()));
-                }
+                lastBytes.resize(bytes.size());
+                std::memcpy(lastBytes.data(), bytes.data(), size_t(bytes.size()));
             }
             ++misses;
             return value;
@@ -65,8 +62,7 @@ public:
 
     private:
         QString lastValue;
-        QVarLengthArray<char, 48> lastBytes; // when lastValueAscii: lastValue's bytes
-        bool lastValueAscii = false;
+        QVarLengthArray<char, 48> lastBytes; // the file's bytes of lastValue
         bool lastValueLasting = false;
         std::uint32_t misses = 0; // values in a row that were not lastValue
     };
