@@ -193,7 +193,7 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
                 profile::RecentNames::Entry& name = st.recentNames.of(key);
                 const int k = parse.findKey(s, name.name);
                 if (k >= 0) {
-                    return name.valueText(parse.value(parse.keys()[static_cast<size_t>(k)]));
+                    return name.valueText(parse.value(parse.keys()[static_cast<size_t>(k)]), parse.asciiOnly());
                 }
             }
         }

@@ -53,10 +53,10 @@ std::uint32_t hashOfFolded(QByteArrayView folded)
     return h;
 }
 
-// The hash of a name as it stands in the file.
-std::uint32_t hashOfName(QByteArrayView name)
+// The hash of a name as it stands in the file (`ascii`: known to be ASCII).
+std::uint32_t hashOfName(QByteArrayView name, bool ascii = false)
 {
-    if (!isAscii(name)) {
+    if (!ascii && !isAscii(name)) {
         return hashOfFolded(foldedUnicode(name));
     }
     std::uint32_t h = 0;
@@ -80,8 +80,27 @@ struct LineScan
     qsizetype equals; // the line's first "=", -1 when it has none
 };
 
+// The bytes scanned so far, or'ed together: while no high bit is among them, every name and value met so
+// far is ASCII, and needs no look of its own.
+struct BytesSeen
+{
+#ifdef __SSE2__
+    __m128i blocks = _mm_setzero_si128();
+#endif
+    unsigned single = 0;
+
+    bool ascii() const
+    {
+#ifdef __SSE2__
+        return (_mm_movemask_epi8(blocks) | (single & 0x80)) == 0;
+#else
+        return (single & 0x80) == 0;
+#endif
+    }
+};
+
 // One pass over a line for its end and its first "=", sixteen bytes at a time where the processor can.
-LineScan scanLine(const char* data, qsizetype pos, qsizetype size)
+LineScan scanLine(const char* data, qsizetype pos, qsizetype size, BytesSeen& seen)
 {
     qsizetype equals = -1;
     qsizetype p = pos;
@@ -91,6 +110,7 @@ LineScan scanLine(const char* data, qsizetype pos, qsizetype size)
     const __m128i eq = _mm_set1_epi8('=');
     for (; p + 16 <= size; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+        seen.blocks = _mm_or_si128(seen.blocks, bytes);
         const unsigned ends = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
         const unsigned equalSigns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eq)));
@@ -107,6 +127,7 @@ LineScan scanLine(const char* data, qsizetype pos, qsizetype size)
 #endif
     for (; p < size; ++p) {
         const char c = data[p];
+        seen.single |= static_cast<unsigned char>(c);
         if (c == '\n' || c == '\r') {
             return {p, equals};
         }
@@ -167,7 +188,7 @@ Name::Name(QStringView text)
         std::transform(lower.begin(), lower.end(), folded_.begin(),
                        [](char c) { return c == '\r' || c == '\n' ? ' ' : c; });
     }
-    tag_ = nameTag(folded());
+    tag_ = ascii ? asciiNameTag(folded()) : nameTag(folded());
 }
 
 std::uint32_t Name::hash() const
@@ -230,6 +251,7 @@ void Parse::build()
     laterDuplicate_.clear();
     sectionTable_.assign(tableSizeFor(expectedSections), SectionSlot());
     lineEnd_ = "\n";
+    asciiOnly_ = true;
     if (size > largestFile) {
         return; // offsets would not fit; such a file is never read (and reads as empty here)
     }
@@ -240,9 +262,10 @@ void Parse::build()
     firstLine_ = QByteArrayView(content_).startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
 
     bool lineEndSeen = false;
+    BytesSeen seen;
     std::int64_t open = -1; // the section whose first block is being read
     for (qsizetype pos = firstLine_; pos < size;) {
-        const LineScan scan = scanLine(data, pos, size);
+        const LineScan scan = scanLine(data, pos, size, seen);
         const qsizetype end = scan.end;
         qsizetype next = size;
         if (end < size) {
@@ -266,10 +289,11 @@ void Parse::build()
             if (!blocks_.empty()) {
                 blocks_.back().end = static_cast<std::uint32_t>(pos);
             }
+            const bool ascii = seen.ascii();
             if (open >= 0) {
-                closeSection(static_cast<std::uint32_t>(open));
+                closeSection(static_cast<std::uint32_t>(open), ascii);
             }
-            const std::uint32_t hash = hashOfName(name);
+            const std::uint32_t hash = hashOfName(name, ascii);
             const int seen = lookUpSection(name, hash);
             if (seen >= 0) {
                 open = -1;
@@ -298,20 +322,22 @@ void Parse::build()
                     --nameEnd;
                 }
                 const QByteArrayView value = trimmed(QByteArrayView(data + at + 1, end - at - 1));
+                const QByteArrayView name(data + p, nameEnd - p);
                 keys_.push_back(
                     {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
                      static_cast<std::uint32_t>(nameEnd - p), static_cast<std::uint32_t>(value.data() - data),
-                     static_cast<std::uint32_t>(value.size()), nameTag(QByteArrayView(data + p, nameEnd - p))});
+                     static_cast<std::uint32_t>(value.size()), seen.ascii() ? asciiNameTag(name) : nameTag(name)});
             }
         }
         pos = next;
     }
+    asciiOnly_ = seen.ascii();
     if (open >= 0) {
-        closeSection(static_cast<std::uint32_t>(open));
+        closeSection(static_cast<std::uint32_t>(open), asciiOnly_);
     }
 }
 
-void Parse::closeSection(std::uint32_t index)
+void Parse::closeSection(std::uint32_t index, bool ascii)
 {
     Section& s = sections_[index];
     s.keyCount = static_cast<std::uint32_t>(keys_.size()) - s.firstKey;
@@ -329,7 +355,7 @@ void Parse::closeSection(std::uint32_t index)
     std::vector<std::uint32_t> hashes(s.keyCount);
     for (std::uint32_t i = 0; i < s.keyCount; ++i) {
         const Key& k = keys_[s.firstKey + i];
-        const std::uint32_t hash = hashOfName(keyName(k));
+        const std::uint32_t hash = hashOfName(keyName(k), ascii);
         hashes[i] = hash;
         std::uint32_t slot = hash & s.tableMask;
         bool duplicate = false;
@@ -449,6 +475,7 @@ void Parse::valueReplaced(int key, QByteArray content, std::uint32_t valueOffset
             offset = static_cast<std::uint32_t>(offset + delta);
         }
     };
+    asciiOnly_ = asciiOnly_ && isAsciiOnly(QByteArrayView(content).sliced(line, lineLength));
     changed.name = static_cast<std::uint32_t>(line); // the new line has no indentation
     changed.value = static_cast<std::uint32_t>(line + valueOffset);
     changed.valueLength = valueLength;

@@ -88,21 +88,28 @@ struct Line
 // The line that starts at `start`.
 Line lineAt(QByteArrayView content, qsizetype start);
 
-// A quick filter for names: two names that match have the same tag, or one of them has the tag 0 (a name
-// with bytes that are not ASCII, whose folding may change its length). Length, first and last letter.
-inline std::uint32_t nameTag(QByteArrayView name)
+// nameTag of a name known to be ASCII.
+inline std::uint32_t asciiNameTag(QByteArrayView name)
 {
     const qsizetype n = name.size();
     if (n == 0) {
         return 1;
     }
-    if (n >= 0x7FFF || !isAsciiOnly(name)) {
+    if (n >= 0x7FFF) {
         return 0;
     }
-    const auto first = static_cast<unsigned char>(name[0]);
-    const auto last = static_cast<unsigned char>(name[n - 1]);
-    const auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return static_cast<std::uint32_t>(n + 1) << 16 | lower(first) << 8 | lower(last);
+    // Letters with the case bit set: a letter and its capital agree (so do a few other pairs, which a
+    // filter may let through).
+    const auto first = static_cast<unsigned char>(name[0]) | 0x20u;
+    const auto last = static_cast<unsigned char>(name[n - 1]) | 0x20u;
+    return static_cast<std::uint32_t>(n + 1) << 16 | first << 8 | last;
+}
+
+// A quick filter for names: two names that match have the same tag, or one of them has the tag 0 (a name
+// with bytes that are not ASCII, whose folding may change its length). Length, first and last letter.
+inline std::uint32_t nameTag(QByteArrayView name)
+{
+    return isAsciiOnly(name) ? asciiNameTag(name) : 0;
 }
 
 // A section or key name asked for: trimmed, its line breaks taken as blanks, and folded to lower case once.
@@ -235,6 +242,8 @@ public:
     QByteArray takeContent() { return std::move(content_); }
 
     const QByteArray& content() const { return content_; }
+    // Whether the lines hold ASCII only (then every name and value is ASCII).
+    bool asciiOnly() const { return asciiOnly_; }
     // The line end new lines get: the file's first one, LF for a file without any.
     QByteArrayView lineEnd() const { return lineEnd_; }
     // Where the lines start: after a byte-order mark, if any.
@@ -289,10 +298,11 @@ private:
     int lookUpSection(QByteArrayView fileName, std::uint32_t hash) const;
     int findKeyInTable(const Section& s, const Name& name) const;
     void addToSectionTable(std::uint32_t index);
-    void closeSection(std::uint32_t index);
+    void closeSection(std::uint32_t index, bool ascii); // ascii: its key names are known to be ASCII
 
     QByteArray content_;
     QByteArrayView lineEnd_ = "\n";
+    bool asciiOnly_ = true;
     qsizetype firstLine_ = 0;
     std::vector<Section> sections_;
     std::vector<Key> keys_;

@@ -34,8 +34,9 @@ public:
 
         // The text of a value read under this name. The text read last comes back again when the bytes
         // are the same: a schedule's events mostly share their program, frequency and times. Once it has
-        // come back, it is handed out as a lasting text (no reference counts).
-        QString valueText(QByteArrayView bytes)
+        // come back, it is handed out as a lasting text (no reference counts). `ascii`: the bytes are known
+        // to be ASCII.
+        QString valueText(QByteArrayView bytes, bool ascii = false)
         {
             // (Nothing is kept while lastValue is null: a kept value, even an empty one, is never null.)
             if (!lastValue.isNull() && qsizetype(lastBytes.size()) == bytes.size() &&
@@ -47,7 +48,7 @@ public:
                 }
                 return lastValue;
             }
-            QString value = profile::text(bytes);
+            QString value = ascii ? QString::fromLatin1(bytes) : profile::text(bytes);
             // Under a name whose values keep changing (a description), keeping each one costs more than it
             // saves: only now and then is one kept, to see whether they have begun to repeat.
             if (misses < 2 || misses % 16 == 0) {
@@ -108,25 +109,25 @@ private:
     {
         const QChar* address = text.constData();
         const qsizetype length = text.size();
-        for (int at = 0; at < size; ++at) {
-            if (addresses_[at] == address && lengths_[at] == length && used_[at] != 0) {
-                hint = static_cast<std::uint8_t>(at);
-                return use(at);
-            }
-        }
-        // Then the texts, where length and last letter agree (names that differ mostly differ at the end).
+        // By address, else by text where length and last letter agree (names that differ mostly differ at
+        // the end). No two entries hold the same text, so whichever way an entry is found, it is the one.
         int oldest = 0;
         for (int at = 0; at < size; ++at) {
-            // Read through a const string: a non-const look would give the entry a copy of its own,
-            // and the address it is known by could then go to another text.
-            const QString& known = entries_[at].text;
-            if (used_[at] != 0 && lengths_[at] == length &&
-                (length == 0 || known.constData()[length - 1] == address[length - 1]) &&
-                std::memcmp(known.constData(), address, size_t(length) * sizeof(QChar)) == 0) {
-                entries_[at].text = text; // the string asked with now is the one asked with next
-                addresses_[at] = address;
-                hint = static_cast<std::uint8_t>(at);
-                return use(at);
+            if (used_[at] != 0 && lengths_[at] == length) {
+                if (addresses_[at] == address) {
+                    hint = static_cast<std::uint8_t>(at);
+                    return use(at);
+                }
+                // Read through a const string: a non-const look would give the entry a copy of its own,
+                // and the address it is known by could then go to another text.
+                const QString& known = entries_[at].text;
+                if ((length == 0 || known.constData()[length - 1] == address[length - 1]) &&
+                    std::memcmp(known.constData(), address, size_t(length) * sizeof(QChar)) == 0) {
+                    entries_[at].text = text; // the string asked with now is the one asked with next
+                    addresses_[at] = address;
+                    hint = static_cast<std::uint8_t>(at);
+                    return use(at);
+                }
             }
             if (used_[at] < used_[oldest]) {
                 oldest = at;

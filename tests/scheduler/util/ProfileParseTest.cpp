@@ -25,6 +25,12 @@ std::optional<QByteArray> valueIn(const Parse& parse, const char* section, const
     return parse.value(parse.keys()[static_cast<size_t>(k)]).toByteArray();
 }
 
+// `rest` after ASCII lines longer than the parser's sixteen-byte steps: what comes first says nothing of it.
+QByteArray afterAsciiLines(const char* rest)
+{
+    return QByteArray("[Start]\nFirstKey=an ASCII value longer than sixteen bytes\nSecondKey=another one\n") + rest;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Files made by hand or by other programs read as the Windows profile functions read them.
 
@@ -85,6 +91,17 @@ const LookUpCase lookUpCases[] = {
     {"key whose folding is shorter, found by the ASCII name", "[S]\nx=0\na\u212Ab=1\n", "S", "AKB", "1"},
     {"ASCII key found by a name whose folding is shorter", "[S]\nx=0\nakb=1\n", "S", "a\u212Ab", "1"},
     {"key whose folding is shorter, same first and last letter", "[S]\nakkb=0\na\u212Ab=1\n", "S", "akb", "1"},
+    // Names that are not ASCII further on in a file that starts in ASCII.
+    {"non-ASCII key after ASCII lines", afterAsciiLines("[S]\nx=0\nCl\xC3\xA9=1\n"), "S", "CL\xC3\x89", "1"},
+    {"key whose folding is shorter after ASCII lines", afterAsciiLines("[S]\nx=0\na\u212Ab=1\n"), "S", "AKB", "1"},
+    {"non-ASCII section after ASCII lines", afterAsciiLines("[A]\n[B]\n[\xC3\x89t\xC3\xA9]\nK=1\n"),
+     "\xC3\xA9T\xC3\x89", "K", "1"},
+    {"first of non-ASCII duplicate sections wins",
+     afterAsciiLines("[\xC3\x89t\xC3\xA9]\nK=1\n[\xC3\xA9T\xC3\x89]\nL=2\n"), "\xC3\xA9t\xC3\xA9", "L", std::nullopt},
+    {"ASCII names after one that is not", "[\xC3\x89]\nK=1\n[Plain]\nSomeKey=2\n", "PLAIN", "somekey", "2"},
+    // The quick filter takes a letter and its capital alike, and a few other pairs too; the names decide.
+    {"filter pair at and backquote is no match", "[S]\nx@=1\n", "S", "x`", std::nullopt},
+    {"filter pair brackets and braces is no match", "[S]\na[=1\na{=2\n", "S", "A{", "2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseLookUp, ::testing::ValuesIn(lookUpCases), CaseName());
@@ -183,6 +200,46 @@ TEST(Parse, NamesNumberedInOrderAreEachFound)
         EXPECT_EQ(valueIn(parse, "List", absent), std::nullopt) << absent;
         EXPECT_EQ(valueIn(parse, absent, "key"), std::nullopt) << absent;
     }
+}
+
+// In a large section too, names that are not ASCII match without regard to case after ASCII lines.
+TEST(Parse, LargeSectionWithNonAsciiKeysAfterAsciiOnes)
+{
+    QByteArray file = afterAsciiLines("[List]\n");
+    for (int n = 1; n <= 40; ++n) {
+        file += "Item" + QByteArray::number(n) + "=v" + QByteArray::number(n) + "\n";
+    }
+    file += "Cl\xC3\xA9=first\nCL\xC3\x89=second\n";
+    const Parse parse(file);
+    EXPECT_EQ(valueIn(parse, "list", "cl\xC3\xA9"), "first");
+    EXPECT_EQ(valueIn(parse, "list", "ITEM40"), "v40");
+}
+
+// Whether the lines hold ASCII only: every byte of every line counts, wherever it stands; the byte-order
+// mark does not.
+TEST(Parse, KnowsWhetherItsLinesAreAscii)
+{
+    const std::pair<QByteArray, bool> cases[] = {
+        {"", true},
+        {"[S]\nK=v\n", true},
+        {"\xEF\xBB\xBF[S]\nK=v\n", true},
+        {"[S]\nK=\xC3\xA9", false},
+        {"[S]\r\nK=v\r\n;\xE9\r\n", false},
+        {afterAsciiLines("[S]\nK=v\nL=w\n"), true},
+        {afterAsciiLines("[S]\nK=v\nL=\xC3\xA9\n"), false},
+        {afterAsciiLines("[S]\nK=v\nL=w\n\xFF"), false},
+    };
+    for (const auto& [file, ascii] : cases) {
+        EXPECT_EQ(Parse(file).asciiOnly(), ascii) << file.toPercentEncoding().constData();
+    }
+    // A value changed in place to one that is not ASCII makes the parse no longer all ASCII.
+    Parse parse(afterAsciiLines("[S]\nK=v\n"));
+    ASSERT_TRUE(parse.asciiOnly());
+    const profile::Edit edit = profile::edited(parse, u"S", QStringLiteral("K"), QStringLiteral("\u00C9t\u00E9"));
+    ASSERT_GE(edit.key, 0);
+    parse.valueReplaced(edit.key, edit.content, edit.valueOffset, edit.valueLength, edit.lineLength, edit.addedLineEnd);
+    EXPECT_FALSE(parse.asciiOnly());
+    EXPECT_EQ(valueIn(parse, "S", "K"), "\xC3\x89t\xC3\xA9");
 }
 
 TEST(Parse, NewLinesTakeTheFilesFirstLineEnd)

@@ -209,6 +209,18 @@ TEST_F(ProfileFixture, ValuesReadInTurnUnderOneNameAreEachTheirOwn)
     }
 }
 
+// A file read as all ASCII, then given a value that is not: the value reads back as written.
+TEST_F(ProfileFixture, ValueThatIsNotAsciiWrittenIntoAnAsciiFileReadsBack)
+{
+    writeBytes(path, "[A]\nDesc=plain\nOther=x\n");
+    ASSERT_EQ(GetPrivateProfileString(QStringLiteral("A"), QStringLiteral("Desc"), QString(), path), "plain");
+    ASSERT_TRUE(
+        WritePrivateProfileString(QStringLiteral("A"), QStringLiteral("Desc"), QStringLiteral("\u00C9t\u00E9"), path));
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("A"), QStringLiteral("Desc"), QString(), path),
+              QStringLiteral("\u00C9t\u00E9"));
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("A"), QStringLiteral("Other"), QString(), path), "x");
+}
+
 TEST_F(ProfileFixture, SuccessiveWritesKeepTheKeptParseInStep)
 {
     // Values that grow and shrink shift every later line; each read must still find its own line.
