@@ -35,13 +35,14 @@ QByteArray foldedUnicode(QByteArrayView name)
     return text(name).toLower().toUtf8();
 }
 
-// A polynomial hash whose last step adds the last letter as it stands, on purpose: names that differ only
-// in their last letter (a schedule's Event1 to Event9, Event10 to Event19, ...) land in neighbouring slots,
-// so a file's sections, coming in that order, fill and find their table a run at a time instead of one
-// place each all over it. The large odd multiplier scatters the runs themselves.
+// A polynomial hash of each byte with its case bit set (so a letter and its capital agree, and the hash of a
+// name as it stands in the file is that of its folded form) whose last step adds the last byte, on
+// purpose: names that differ only in their last letter (a schedule's Event1 to Event9, Event10 to Event19,
+// ...) land in neighbouring slots, so a file's sections, coming in that order, fill and find their table a
+// run at a time instead of one place each all over it. The large odd multiplier scatters the runs themselves.
 constexpr std::uint32_t hashStep(std::uint32_t h, unsigned char c)
 {
-    return h * 0x9E3779B1u + c;
+    return h * 0x9E3779B1u + (c | 0x20u);
 }
 
 std::uint32_t hashOfFolded(QByteArrayView folded)
@@ -56,14 +57,7 @@ std::uint32_t hashOfFolded(QByteArrayView folded)
 // The hash of a name as it stands in the file (`ascii`: known to be ASCII).
 std::uint32_t hashOfName(QByteArrayView name, bool ascii = false)
 {
-    if (!ascii && !isAscii(name)) {
-        return hashOfFolded(foldedUnicode(name));
-    }
-    std::uint32_t h = 0;
-    for (const char c : name) {
-        h = hashStep(h, static_cast<unsigned char>(asciiLower(c)));
-    }
-    return h;
+    return ascii || isAscii(name) ? hashOfFolded(name) : hashOfFolded(foldedUnicode(name));
 }
 
 bool sameNames(QByteArrayView a, QByteArrayView b)

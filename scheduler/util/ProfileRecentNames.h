@@ -15,9 +15,15 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace profile {
 
@@ -97,6 +103,7 @@ public:
         entries_ = {};
         addresses_ = {};
         lengths_ = {};
+        summaries_ = {};
         used_ = {};
         hints_ = {};
     }
@@ -109,29 +116,32 @@ private:
     {
         const QChar* address = text.constData();
         const qsizetype length = text.size();
-        // By address, else by text where length and last letter agree (names that differ mostly differ at
-        // the end). No two entries hold the same text, so whichever way an entry is found, it is the one.
+        const std::uint32_t summary = summaryOf(address, length);
+        // Only entries whose text has the same length and last letter may hold it (names that differ mostly
+        // differ at the end); each is known by its address, else by its text. No two entries hold the same
+        // text, so whichever way an entry is found, it is the one.
+        for (std::uint32_t bits = withSummary(summary); bits != 0; bits &= bits - 1) {
+            const int at = std::countr_zero(bits);
+            if (used_[at] == 0 || lengths_[at] != length) {
+                continue;
+            }
+            if (addresses_[at] == address) {
+                hint = static_cast<std::uint8_t>(at);
+                return use(at);
+            }
+            // Read through a const string: a non-const look would give the entry a copy of its own, and the
+            // address it is known by could then go to another text.
+            const QString& known = entries_[at].text;
+            if (std::memcmp(known.constData(), address, size_t(length) * sizeof(QChar)) == 0) {
+                entries_[at].text = text; // the string asked with now is the one asked with next
+                addresses_[at] = address;
+                hint = static_cast<std::uint8_t>(at);
+                return use(at);
+            }
+        }
         int oldest = 0;
-        for (int at = 0; at < size; ++at) {
-            if (used_[at] != 0 && lengths_[at] == length) {
-                if (addresses_[at] == address) {
-                    hint = static_cast<std::uint8_t>(at);
-                    return use(at);
-                }
-                // Read through a const string: a non-const look would give the entry a copy of its own,
-                // and the address it is known by could then go to another text.
-                const QString& known = entries_[at].text;
-                if ((length == 0 || known.constData()[length - 1] == address[length - 1]) &&
-                    std::memcmp(known.constData(), address, size_t(length) * sizeof(QChar)) == 0) {
-                    entries_[at].text = text; // the string asked with now is the one asked with next
-                    addresses_[at] = address;
-                    hint = static_cast<std::uint8_t>(at);
-                    return use(at);
-                }
-            }
-            if (used_[at] < used_[oldest]) {
-                oldest = at;
-            }
+        for (int at = 1; at < size; ++at) {
+            oldest = used_[at] < used_[oldest] ? at : oldest;
         }
         Entry& e = entries_[oldest];
         e.text = text;
@@ -140,8 +150,34 @@ private:
         e.section = -1;
         addresses_[oldest] = address;
         lengths_[oldest] = length;
+        summaries_[oldest] = summary;
         hint = static_cast<std::uint8_t>(oldest);
         return use(oldest);
+    }
+
+    // A text's length and last letter in one number.
+    static std::uint32_t summaryOf(const QChar* address, qsizetype length)
+    {
+        const std::uint32_t last = length == 0 ? 0 : address[length - 1].unicode();
+        return static_cast<std::uint32_t>(std::min<qsizetype>(length, 0xFFFF)) << 16 | last;
+    }
+
+    // The entries with that summary, one bit each (free ones among them, perhaps).
+    std::uint32_t withSummary(std::uint32_t summary) const
+    {
+        std::uint32_t bits = 0;
+#ifdef __SSE2__
+        const __m128i wanted = _mm_set1_epi32(static_cast<int>(summary));
+        for (int at = 0; at < size; at += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(summaries_.data() + at));
+            bits |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, wanted)))) << at;
+        }
+#else
+        for (int at = 0; at < size; ++at) {
+            bits |= static_cast<std::uint32_t>(summaries_[at] == summary) << at;
+        }
+#endif
+        return bits;
     }
 
     // Texts are allocated on 8-byte or wider boundaries.
@@ -160,7 +196,8 @@ private:
     std::array<Entry, size> entries_;
     std::array<const QChar*, size> addresses_{};
     std::array<qsizetype, size> lengths_{};
-    std::array<std::uint64_t, size> used_{}; // when each entry was used last, 0: free
+    std::array<std::uint32_t, size> summaries_{}; // summaryOf each entry's text
+    std::array<std::uint64_t, size> used_{};      // when each entry was used last, 0: free
     std::uint64_t clock_ = 0;
     // A guess only: the entry found last for a text at an address with this slot; checked like any entry.
     static constexpr std::size_t hintCount = 64;

@@ -432,6 +432,40 @@ TEST(RecentNames, HoldTheTextTheyKnowByItsAddress)
     }
 }
 
+// Texts alike in length and last letter, also beyond the length the first look tells apart, are each
+// their own entry; a new string with a known text finds that text's entry, and the entry used longest ago
+// is the one that makes room.
+TEST(RecentNames, TextsAlikeAtTheirEndsAreEachTheirOwn)
+{
+    profile::RecentNames recent;
+    const QString longName = QString(70000, QLatin1Char('x')) + QLatin1Char('1');
+    QString otherLongName = longName;
+    otherLongName[5] = QLatin1Char('y');
+    const QString names[] = {QStringLiteral("Event11"), QStringLiteral("Event21"), QStringLiteral("EVENT31"), longName,
+                             otherLongName};
+    for (int i = 0; i < 5; ++i) {
+        recent.of(names[i]).section = 100 + i; // a mark that stays with the entry
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QString copy = QString(names[i].constData(), names[i].size()); // same text, new address
+        ASSERT_NE(copy.constData(), names[i].constData());
+        profile::RecentNames::Entry& entry = recent.of(copy);
+        EXPECT_EQ(entry.section, 100 + i) << i;
+        EXPECT_EQ(entry.name.folded(), names[i].toLower().toLatin1()) << i;
+        EXPECT_EQ(entry.text.constData(), copy.constData()) << i;
+    }
+    // Eleven more texts fill the entries; the first of them used once more, then one more text.
+    QString more[12];
+    for (int n = 0; n < 12; ++n) {
+        more[n] = QStringLiteral("More") + QString::number(n);
+        recent.of(more[n]).section = 200 + n;
+    }
+    // Sixteen entries: the twelfth text took the place of the first name's entry, used longest ago.
+    EXPECT_EQ(recent.of(QStringLiteral("Event21")).section, 101);
+    EXPECT_EQ(recent.of(QStringLiteral("Event11")).section, -1);
+    EXPECT_EQ(recent.of(QStringLiteral("More0")).section, 200);
+}
+
 TEST(RecentNames, TheSectionFoundIsAskedForAgainInEveryNewParse)
 {
     profile::RecentNames recent;
