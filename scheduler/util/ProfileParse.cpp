@@ -256,10 +256,10 @@ void Parse::build()
     firstLine_ = QByteArrayView(content_).startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
 
     bool lineEndSeen = false;
-    BytesSeen seen;
+    BytesSeen scanned;
     std::int64_t open = -1; // the section whose first block is being read
     for (qsizetype pos = firstLine_; pos < size;) {
-        const LineScan scan = scanLine(data, pos, size, seen);
+        const LineScan scan = scanLine(data, pos, size, scanned);
         const qsizetype end = scan.end;
         qsizetype next = size;
         if (end < size) {
@@ -283,7 +283,7 @@ void Parse::build()
             if (!blocks_.empty()) {
                 blocks_.back().end = static_cast<std::uint32_t>(pos);
             }
-            const bool ascii = seen.ascii();
+            const bool ascii = scanned.ascii();
             if (open >= 0) {
                 closeSection(static_cast<std::uint32_t>(open), ascii);
             }
@@ -320,12 +320,12 @@ void Parse::build()
                 keys_.push_back(
                     {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
                      static_cast<std::uint32_t>(nameEnd - p), static_cast<std::uint32_t>(value.data() - data),
-                     static_cast<std::uint32_t>(value.size()), seen.ascii() ? asciiNameTag(name) : nameTag(name)});
+                     static_cast<std::uint32_t>(value.size()), scanned.ascii() ? asciiNameTag(name) : nameTag(name)});
             }
         }
         pos = next;
     }
-    asciiOnly_ = seen.ascii();
+    asciiOnly_ = scanned.ascii();
     if (open >= 0) {
         closeSection(static_cast<std::uint32_t>(open), asciiOnly_);
     }
