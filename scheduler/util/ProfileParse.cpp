@@ -315,12 +315,12 @@ void Parse::build()
                 while (nameEnd > p && isBlank(data[nameEnd - 1])) {
                     --nameEnd;
                 }
-                const QByteArrayView value = trimmed(QByteArrayView(data + at + 1, end - at - 1));
                 const QByteArrayView name(data + p, nameEnd - p);
-                keys_.push_back(
-                    {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
-                     static_cast<std::uint32_t>(nameEnd - p), static_cast<std::uint32_t>(value.data() - data),
-                     static_cast<std::uint32_t>(value.size()), scanned.ascii() ? asciiNameTag(name) : nameTag(name)});
+                // The value as it stands, blanks and all: most are never read, and a read trims its own.
+                keys_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
+                                 static_cast<std::uint32_t>(nameEnd - p), static_cast<std::uint32_t>(at + 1),
+                                 static_cast<std::uint32_t>(end - at - 1),
+                                 scanned.ascii() ? asciiNameTag(name) : nameTag(name)});
             }
         }
         pos = next;
