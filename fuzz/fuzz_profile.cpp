@@ -1,8 +1,8 @@
-// Profile parser and edits, on bytes alone: any bytes parse; every section and key is found by its own
-// name; one key is written, then removed, then its section removed. The written value reads back as the
-// public read returns it, a second identical write changes nothing, no other key reads differently after
-// any of the edits, every byte an edit is not about stays, and a parse moved on after a value change is the
-// parse of the new bytes.
+// Profile parser and edits, on bytes alone: any bytes parse, and the parse knows whether its lines are
+// ASCII; every section and key is found by its own name; one key is written, then removed, then its section
+// removed. The written value reads back as the public read returns it, a second identical write changes
+// nothing, no other key reads differently after any of the edits, every byte an edit is not about stays,
+// and a parse moved on after a value change is the parse of the new bytes.
 //
 // Input: three texts (section, key, value; any bytes, so blanks, line breaks, "=", "[" and non-ASCII all
 // come up), then the file's bytes; four bytes at the end choose whether the section and key are the
@@ -70,6 +70,8 @@ QString oneLine(QString text)
 // space, say) are left out: a name asked for is trimmed of those.
 void checkLookUps(const Parse& parse)
 {
+    require(parse.asciiOnly() == profile::isAsciiOnly(QByteArrayView(parse.content()).sliced(parse.firstLine())),
+            "a parse is wrong about whether its lines are ASCII");
     const auto& sections = parse.sections();
     for (size_t si = 0; si < sections.size(); ++si) {
         const Parse::Section& s = sections[si];
@@ -214,6 +216,7 @@ void checkMovedParse(Parse moved, const profile::Edit& edit, const Parse& fresh,
                 moved.lineEnd() == fresh.lineEnd() && moved.firstLine() == fresh.firstLine(),
             "a moved parse differs from a fresh one");
     require(readAll(moved, names) == readAll(fresh, names), "a moved parse reads differently from a fresh one");
+    require(!moved.asciiOnly() || fresh.asciiOnly(), "a moved parse takes bytes that are not ASCII for ASCII");
 }
 
 Parse afterEdit(const Parse& parse, const profile::Edit& edit)

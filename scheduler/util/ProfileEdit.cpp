@@ -79,10 +79,6 @@ Edit replaceValue(const Parse& parse, int key, const QByteArray& valueBytes)
     edit.valueLength = static_cast<std::uint32_t>(valueBytes.size());
     edit.lineLength = lineText.size();
     edit.addedLineEnd = addedLineEnd.size();
-    // Blanks around the value are not part of it when read back.
-    const QByteArrayView read = trimmed(valueBytes);
-    edit.valueOffset += static_cast<std::uint32_t>(read.data() - valueBytes.constData());
-    edit.valueLength = static_cast<std::uint32_t>(read.size());
     return edit;
 }
 

@@ -256,10 +256,10 @@ void Parse::build()
     firstLine_ = QByteArrayView(content_).startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
 
     bool lineEndSeen = false;
-    BytesSeen seen;
+    BytesSeen scanned;
     std::int64_t open = -1; // the section whose first block is being read
     for (qsizetype pos = firstLine_; pos < size;) {
-        const LineScan scan = scanLine(data, pos, size, seen);
+        const LineScan scan = scanLine(data, pos, size, scanned);
         const qsizetype end = scan.end;
         qsizetype next = size;
         if (end < size) {
@@ -283,7 +283,7 @@ void Parse::build()
             if (!blocks_.empty()) {
                 blocks_.back().end = static_cast<std::uint32_t>(pos);
             }
-            const bool ascii = seen.ascii();
+            const bool ascii = scanned.ascii();
             if (open >= 0) {
                 closeSection(static_cast<std::uint32_t>(open), ascii);
             }
@@ -315,17 +315,17 @@ void Parse::build()
                 while (nameEnd > p && isBlank(data[nameEnd - 1])) {
                     --nameEnd;
                 }
-                const QByteArrayView value = trimmed(QByteArrayView(data + at + 1, end - at - 1));
                 const QByteArrayView name(data + p, nameEnd - p);
-                keys_.push_back(
-                    {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
-                     static_cast<std::uint32_t>(nameEnd - p), static_cast<std::uint32_t>(value.data() - data),
-                     static_cast<std::uint32_t>(value.size()), seen.ascii() ? asciiNameTag(name) : nameTag(name)});
+                // The value as it stands, blanks and all: most are never read, and a read trims its own.
+                keys_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p),
+                                 static_cast<std::uint32_t>(nameEnd - p), static_cast<std::uint32_t>(at + 1),
+                                 static_cast<std::uint32_t>(end - at - 1),
+                                 scanned.ascii() ? asciiNameTag(name) : nameTag(name)});
             }
         }
         pos = next;
     }
-    asciiOnly_ = seen.ascii();
+    asciiOnly_ = scanned.ascii();
     if (open >= 0) {
         closeSection(static_cast<std::uint32_t>(open), asciiOnly_);
     }

@@ -203,7 +203,7 @@ public:
         std::uint32_t line; // start of its line
         std::uint32_t name;
         std::uint32_t nameLength;
-        std::uint32_t value;
+        std::uint32_t value; // what follows the "=", blanks around it included (see value())
         std::uint32_t valueLength;
         std::uint32_t tag; // nameTag of its name
         bool operator==(const Key&) const = default;
@@ -280,7 +280,8 @@ public:
 
     QByteArrayView sectionName(const Section& s) const { return view(s.name, s.nameLength); }
     QByteArrayView keyName(const Key& k) const { return view(k.name, k.nameLength); }
-    QByteArrayView value(const Key& k) const { return view(k.value, k.valueLength); }
+    // A key's value, without the blanks around it.
+    QByteArrayView value(const Key& k) const { return trimmed(view(k.value, k.valueLength)); }
 
     // The content after key `key`'s line from its start to the end of its text was replaced by a line of
     // `lineLength` bytes whose value starts `valueOffset` bytes in and is `valueLength` long, followed by
