@@ -25,11 +25,6 @@ char asciiLower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-bool isAscii(QByteArrayView text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 QByteArray foldedUnicode(QByteArrayView name)
 {
     return text(name).toLower().toUtf8();
@@ -55,15 +50,15 @@ std::uint32_t hashOfFolded(QByteArrayView folded)
 }
 
 // The hash of a name as it stands in the file (`ascii`: known to be ASCII).
-std::uint32_t hashOfName(QByteArrayView name, bool ascii = false)
+std::uint32_t hashOfName(QByteArrayView name, bool ascii)
 {
-    return ascii || isAscii(name) ? hashOfFolded(name) : hashOfFolded(foldedUnicode(name));
+    return ascii || isAsciiOnly(name) ? hashOfFolded(name) : hashOfFolded(foldedUnicode(name));
 }
 
 bool sameNames(QByteArrayView a, QByteArrayView b)
 {
-    if (isAscii(a)) {
-        return isAscii(b) ? sameName(a, b.toByteArray().toLower()) : sameName(b, foldedUnicode(a));
+    if (isAsciiOnly(a)) {
+        return isAsciiOnly(b) ? sameName(a, b.toByteArray().toLower()) : sameName(b, foldedUnicode(a));
     }
     return sameName(b, foldedUnicode(a));
 }
@@ -210,7 +205,7 @@ bool sameNameSlow(QByteArrayView fileName, QByteArrayView folded)
         if (i == fileName.size()) {
             return true;
         }
-    } else if (isAscii(fileName) && isAscii(folded)) {
+    } else if (isAsciiOnly(fileName) && isAsciiOnly(folded)) {
         return false;
     }
     return foldedUnicode(fileName) == folded;
