@@ -20,7 +20,11 @@ int main(int argc, char** argv)
     while (std::fgetc(stdin) != EOF) {
     }
     const QString section = QString::fromLocal8Bit(argv[3]);
-    const RunLine line{QStringLiteral("2026-12-18T10:30:00+00:00"), section, QStringLiteral("/usr/bin/job-of-") + section,
-                       QStringLiteral("--mark ") + section, QStringLiteral("started"), {}};
+    const RunLine line{QStringLiteral("2026-12-18T10:30:00+00:00"),
+                       section,
+                       QStringLiteral("/usr/bin/job-of-") + section,
+                       QStringLiteral("--mark ") + section,
+                       QStringLiteral("started"),
+                       {}};
     return AppendRun(line, QString::fromLocal8Bit(argv[1]), QByteArray(argv[2]).toLongLong()) ? 0 : 1;
 }
