@@ -5,6 +5,7 @@
 #include "Launch.h"
 #include "NextStart.h"
 #include "Profile.h"
+#include "StartRecord.h"
 
 namespace {
 
@@ -50,7 +51,9 @@ void CatchUp::queueMissed(const DateTime& after, const DateTime& before, bool si
         if (entry.Frequency.isEmpty() || !CatchUpEnabled(entry.EventID)) {
             continue;
         }
-        const DateTime from = sinceLastRun ? entry.LastRun : std::max(after, entry.LastRun);
+        // Counted from the last start, also where the editor wrote LastRun=0 after it.
+        const DateTime lastStart = LatestStartOf(entry);
+        const DateTime from = sinceLastRun ? lastStart : std::max(after, lastStart);
         const auto missed = LatestStartBetween(entry, from, before, ClockZone(), CatchUpHorizonSeconds);
         if (!missed) {
             continue;
@@ -92,7 +95,7 @@ int CatchUp::tick(EventListView& list, QWidget* owner)
         queue_.pop_front();
         EventType* entry = entryFor(next.eventID);
         // Started since it was queued (by the tick in its minute, or by an edit that reloaded it): passed by.
-        if (!entry || entry->LastRun >= next.start || !EventListed(next.eventID)) {
+        if (!entry || LatestStartOf(*entry) >= next.start || !EventListed(next.eventID)) {
             continue;
         }
         caughtUp_ = true;

@@ -88,13 +88,18 @@ void trim(const QString& file, qint64 maxBytes)
 
 } // namespace
 
-QString RunHistoryFile()
+QString StateFolder()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || QDir::isRelativePath(state)) {
         state = QDir::homePath() + QStringLiteral("/.local/state");
     }
-    return state + QStringLiteral("/zvcron/runs.tsv");
+    return state + QStringLiteral("/zvcron");
+}
+
+QString RunHistoryFile()
+{
+    return StateFolder() + QStringLiteral("/runs.tsv");
 }
 
 QString RunStamp()

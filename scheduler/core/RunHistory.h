@@ -9,7 +9,9 @@
 #include <QList>
 #include <QString>
 
-// $XDG_STATE_HOME/zvcron/runs.tsv, else ~/.local/state/zvcron/runs.tsv.
+// The program's state folder: $XDG_STATE_HOME/zvcron, else ~/.local/state/zvcron.
+QString StateFolder();
+// runs.tsv in the state folder.
 QString RunHistoryFile();
 
 // Past this size the oldest lines are dropped until the file is down to three quarters of it.

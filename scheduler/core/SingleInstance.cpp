@@ -2,11 +2,10 @@
 
 #include "PeerUser.h"
 #include "PrivateFolder.h"
+#include "Schedule.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -15,17 +14,6 @@ namespace {
 
 const QByteArray ActivateRequest = "activate\n";
 const QByteArray ActivateAnswer = "ok\n";
-
-// The same file however it was named: through links and relative parts, also before it exists.
-QString canonicalScheduleFile(const QString& scheduleFile)
-{
-    const QFileInfo info(scheduleFile);
-    if (info.exists()) {
-        return info.canonicalFilePath();
-    }
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
-}
 
 // The lock's and the socket's name in the user's runtime folder; empty without one.
 QString baseNameFor(const QString& scheduleFile, QString* problem = nullptr)
@@ -37,9 +25,7 @@ QString baseNameFor(const QString& scheduleFile, QString* problem = nullptr)
         }
         return QString();
     }
-    const QByteArray key =
-        QCryptographicHash::hash(canonicalScheduleFile(scheduleFile).toUtf8(), QCryptographicHash::Sha256).toHex();
-    return runtime.path + QStringLiteral("/zvcron-") + QString::fromLatin1(key.left(32));
+    return runtime.path + QStringLiteral("/zvcron-") + ScheduleFileKey(scheduleFile);
 }
 
 QString withSuffix(const QString& base, const char* suffix)

@@ -1,5 +1,5 @@
-#include "CaseName.h"
 #include "PrivateFolder.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
