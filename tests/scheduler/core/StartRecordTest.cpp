@@ -91,10 +91,9 @@ TEST_F(StartRecords, TheProgramFindsItsStartRecordedWhenItRuns)
     const QString seen = dir.filePath(QStringLiteral("seen.txt"));
     const QString record = dir.filePath(QStringLiteral("state/zvcron/starts/")) +
                            ScheduleFileKey(Globals::ScheduleFile) + QStringLiteral("/Event1");
-    const QString program = makeProgram(QStringLiteral("look.sh"),
-                                         QStringLiteral("#!/bin/sh\ncat '%1' > '%2.part'\nmv '%2.part' '%2'\n")
-                                             .arg(record, seen)
-                                             .toUtf8());
+    const QString program =
+        makeProgram(QStringLiteral("look.sh"),
+                    QStringLiteral("#!/bin/sh\ncat '%1' > '%2.part'\nmv '%2.part' '%2'\n").arg(record, seen).toUtf8());
     load(program, QStringLiteral("0"));
     FakeClock clock(at(5, 10, 30, 1));
     ASSERT_EQ(ScanEventTable(list, nullptr), 1);
@@ -215,8 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CatchUpCase{"LastRun written: nothing to make up", "3/5/2024 10:30:02 AM", true, 0},
                       CatchUpCase{"LastRun reset to 0 by the editor: nothing to make up", "0", true, 0},
                       CatchUpCase{"never ran, nothing recorded: made up", "0", false, 1},
-                      CatchUpCase{"LastRun of yesterday, nothing recorded: made up", "3/4/2024 10:30:02 AM", false,
-                                  1}),
+                      CatchUpCase{"LastRun of yesterday, nothing recorded: made up", "3/4/2024 10:30:02 AM", false, 1}),
     CaseName());
 
 } // namespace
