@@ -6,6 +6,7 @@
 #include "EditorDialogs.h"
 #include "EditorStatusBar.h"
 #include "EditorTools.h"
+#include "FileDrop.h"
 #include "ScreenFit.h"
 #include "SnippetTable.h"
 #include "Twips.h"
@@ -15,12 +16,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDropEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -112,7 +111,7 @@ Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPr
     RT1->setFont(defaultEditorFont());
     RT1->setContextMenuPolicy(Qt::CustomContextMenu);
     RT1->installEventFilter(this);
-    setAcceptDrops(true);
+    connect(new FileDrop(this, {RT1}), &FileDrop::dropped, this, &Form2::openFromOutside);
     dlogFont_ = RT1->font();
 
     fileCommands_ = new FileCommands(document_, *this, this);
@@ -360,48 +359,6 @@ void Form2::InsertSnippet(const QString& text, int caretBack, bool focus)
     }
 }
 
-QString Form2::droppedFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls()) {
-        return QString();
-    }
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) {
-            return url.toLocalFile();
-        }
-    }
-    return QString();
-}
-
-bool Form2::takeDrop(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (droppedFile(drag->mimeData()).isEmpty()) {
-            return false;
-        }
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = droppedFile(drop->mimeData());
-        if (path.isEmpty()) {
-            return false;
-        }
-        drop->acceptProposedAction();
-        // The save question must not run inside the drag and drop exchange, which holds the dragging
-        // program until it ends.
-        QTimer::singleShot(0, this, [this, path] { openFromOutside(path); });
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 void Form2::mnuprint_Click()
 {
     QString reason;
@@ -564,27 +521,6 @@ bool Form2::event(QEvent* event)
     return handled;
 }
 
-void Form2::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!takeDrop(event)) {
-        QMainWindow::dragEnterEvent(event);
-    }
-}
-
-void Form2::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (!takeDrop(event)) {
-        QMainWindow::dragMoveEvent(event);
-    }
-}
-
-void Form2::dropEvent(QDropEvent* event)
-{
-    if (!takeDrop(event)) {
-        QMainWindow::dropEvent(event);
-    }
-}
-
 void Form2::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
@@ -595,9 +531,6 @@ void Form2::resizeEvent(QResizeEvent* event)
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RT1 && takeDrop(event)) {
-        return true;
-    }
     if (watched == RT1 && event->type() == QEvent::ShortcutOverride) {
         // A key typed before the menus' items were made still finds its shortcut.
         ensureMenuItems();

@@ -17,7 +17,6 @@
 #include <optional>
 
 class QMenu;
-class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -129,9 +128,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -148,10 +144,6 @@ private:
     void buildJavaScriptMenu(QMenu* menu, const struct MenuNode& node);
     void ensureJavaScriptMenu();
     void ensureMenuItems();
-
-    // A dragged local file: accepted when entering, opened when dropped. False for anything else.
-    bool takeDrop(QEvent* event);
-    static QString droppedFile(const QMimeData* data);
 
     EditorToolBar* Toolbar1 = nullptr;
     QPushButton* SSCommand1 = nullptr;
