@@ -1,6 +1,7 @@
 // The error trap's pure parts, without a window, a file or a trap: the catalogue's texts and an error record
 // rendered as the log gets it.
 
+#include "CaseName.h"
 #include "ErrorCatalogue.h"
 #include "ErrorRecord.h"
 
