@@ -34,9 +34,9 @@ using namespace zvcrontest;
 
 QString fakeTimeLibrary()
 {
-    for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                             "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                             "/usr/lib/faketime/libfaketime.so.1"}) {
+    for (const char* path :
+         {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+          "/usr/lib/faketime/libfaketime.so.1"}) {
         if (QFileInfo::exists(QLatin1String(path))) {
             return QLatin1String(path);
         }
@@ -50,6 +50,10 @@ QProcessEnvironment withClock(QProcessEnvironment env, const QString& faketime)
     env.insert(QStringLiteral("LD_PRELOAD"), fakeTimeLibrary());
     env.insert(QStringLiteral("FAKETIME"), faketime);
     env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    // A sanitized build wants its runtime first among the libraries; the preloaded clock comes before it.
+    const QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
     return env;
 }
 
@@ -227,8 +231,8 @@ QString windowNamed(const QString& display, const QString& pattern, int timeoutM
     QString id;
     waitFor(
         [&] {
-            id = xdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                   pattern})
+            id = xdotool(display,
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
                      .section('\n', 0, 0);
             return !id.isEmpty();
         },
@@ -272,7 +276,8 @@ TEST_F(ExactlyOnce, EventDueWhileTheEditorIsOpenRunsOnceAfterItCloses)
     // Ten times as fast, from 10:28:30 on the faked day.
     const QDateTime fakeStart = QDateTime::fromString(FakeDay + QStringLiteral("T10:28:30"), Qt::ISODate);
     const qint64 offset = QDateTime::currentDateTime().secsTo(fakeStart);
-    auto running = desk.start(withClock(environment, QStringLiteral("%1%2 x10").arg(offset < 0 ? "" : "+").arg(offset)));
+    auto running =
+        desk.start(withClock(environment, QStringLiteral("%1%2 x10").arg(offset < 0 ? "" : "+").arg(offset)));
 
     const QString main = windowNamed(screen.display(), QStringLiteral("^Zentrova Chronodesk"));
     ASSERT_FALSE(main.isEmpty()) << "no main window";
@@ -342,11 +347,12 @@ TEST_F(SharedTemporaryFolder, UsualFallbackMadeFirstByAnotherUserLeavesTheLockIn
     madeByNobody(tmp + QStringLiteral("/runtime-root"));
     writeSchedule(QStringLiteral("10:30 AM"), QStringLiteral("0"), false);
     auto running = desk.start(env);
-    const bool listening = waitFor(
-        [&] { return !QDir(own).entryList({QStringLiteral("*.socket")}, QDir::System).isEmpty(); }, 10000);
+    const bool listening =
+        waitFor([&] { return !QDir(own).entryList({QStringLiteral("*.socket")}, QDir::System).isEmpty(); }, 10000);
     auto again = desk.start(env);
     const bool secondEnded = again->waitForFinished(10000);
-    const QStringList shared = QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList shared =
+        QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     Chronodesk::stop(*running);
 
     ASSERT_TRUE(listening) << "no socket in " << own.toStdString();

@@ -248,9 +248,14 @@ TEST_F(ProfileFixture, ReadsRotatingThroughManyLongNamesStayInBoundedMemory)
     for (int round = 0; round < 1000000 / names; ++round) {
         allFound = readRound() && allFound;
     }
-    const qint64 grown = residentBytes() - before;
     EXPECT_TRUE(allFound);
+#ifndef __SANITIZE_ADDRESS__
+    // (In the sanitized build freed memory waits in the sanitizer's quarantine, and its leak checker tells.)
+    const qint64 grown = residentBytes() - before;
     EXPECT_LT(grown, 16LL * 1024 * 1024) << "resident memory grew by " << grown << " bytes";
+#else
+    Q_UNUSED(before);
+#endif
 }
 
 // A file read as all ASCII, then given a value that is not: the value reads back as written.
