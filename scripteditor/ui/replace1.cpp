@@ -63,6 +63,7 @@ replace1::replace1(QWidget* parent) : ToolWindow(QStringLiteral("Replace"), 6600
 
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("StatusLine"));
+    Label3->setTextFormat(Qt::PlainText); // it quotes the page's text, tags and all
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
