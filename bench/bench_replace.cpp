@@ -2,11 +2,13 @@
 // into the editing area: QString::replace on the page's text and one setPlainText of the result (which,
 // unlike Replace All, cannot be undone).
 //
-// ReplaceAll/plain: "cat" to "dog", ignoring case, against QString::replace of the same, ignoring case.
-// ReplaceAll/expression: "c(a|o)t" to "d\1g", against QString::replace with the same QRegularExpression.
+// expression:0: "cat" to "dog", ignoring case, against QString::replace of the same, ignoring case.
+// expression:1: "c(a|o)t" to "d\1g", against QString::replace with the same QRegularExpression.
+// Compare them with scripts/compare-benchmarks.sh bench_replace \
+//     BM_ReplaceAll/expression:0/iterations:1 BM_QStringReplaceAndSetPlainText/expression:0/iterations:1
 // Every iteration starts from the page as opened (set while the clock is stopped).
 
-#include "DocumentHost.h"
+#include "BenchHost.h"
 #include "ReplaceCommands.h"
 
 #include <benchmark/benchmark.h>
@@ -15,24 +17,10 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextDocument>
-#include <QWidget>
 
 namespace {
 
 constexpr int kMatches = 100'000;
-
-class BenchHost : public DocumentHost
-{
-public:
-    BenchHost() { area = new QPlainTextEdit(&window); }
-    QPlainTextEdit* editingArea() override { return area; }
-    void saveDocument() override {}
-    QString documentPath() const override { return QStringLiteral("page.htm"); }
-    QWidget* hostWindow() override { return &window; }
-
-    QWidget window;
-    QPlainTextEdit* area;
-};
 
 // About 20 MB of ordinary page lines; exactly kMatches of them, spread evenly, hold "cat" where the others
 // hold "dog".
