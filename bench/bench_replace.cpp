@@ -4,8 +4,8 @@
 //
 // expression:0: "cat" to "dog", ignoring case, against QString::replace of the same, ignoring case.
 // expression:1: "c(a|o)t" to "d\1g", against QString::replace with the same QRegularExpression.
-// Compare them with scripts/compare-benchmarks.sh bench_replace \
-//     BM_ReplaceAll/expression:0/iterations:1 BM_QStringReplaceAndSetPlainText/expression:0/iterations:1
+// Compared by: scripts/compare-benchmarks.sh bench_replace BM_ReplaceAll/expression:0/iterations:1
+//     BM_QStringReplaceAndSetPlainText/expression:0/iterations:1 (on one line)
 // Every iteration starts from the page as opened (set while the clock is stopped).
 
 #include "BenchHost.h"
