@@ -7,23 +7,26 @@
 
 namespace {
 
-// The characters of [from, to) as the document's plain text shows them.
-QString plainSpan(QTextDocument* document, qsizetype from, qsizetype to)
+// The characters of [from, to) as the document's plain text shows them, or as they are saved.
+QString plainSpan(QTextDocument* document, qsizetype from, qsizetype to, DocumentText::Characters characters)
 {
     QTextCursor cursor(document);
     cursor.setPosition(int(from));
     cursor.setPosition(int(to), QTextCursor::KeepAnchor);
     QString span = cursor.selectedText();
+    const bool shown = characters == DocumentText::AsShown;
     for (QChar& c : span) {
         switch (c.unicode()) {
         case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
         case 0xFDD0: // frame start
         case 0xFDD1: // frame end
             c = u'\n';
             break;
+        case QChar::LineSeparator:
+            c = shown ? QChar(u'\n') : c;
+            break;
         case QChar::Nbsp:
-            c = u' ';
+            c = shown ? QChar(u' ') : c;
             break;
         default:
             break;
@@ -39,7 +42,7 @@ qsizetype plainLength(QTextDocument* document)
 
 } // namespace
 
-DocumentText::DocumentText(QObject* parent) : QObject(parent) {}
+DocumentText::DocumentText(QObject* parent, Characters characters) : QObject(parent), characters_(characters) {}
 
 const QString& DocumentText::of(QTextDocument* document)
 {
@@ -62,7 +65,8 @@ const QString& DocumentText::of(QTextDocument* document)
             reload(); // a notice reached past the end of the text: take it whole
             return text_;
         }
-        text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, plainSpan(document, dirtyFrom_, dirtyToNow_));
+        text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_,
+                      plainSpan(document, dirtyFrom_, dirtyToNow_, characters_));
         if (text_.size() != length) {
             reload();
         }
@@ -98,7 +102,14 @@ void DocumentText::documentChanged(int position, int removed, int added)
 
 void DocumentText::reload()
 {
-    text_ = document_ ? document_->toPlainText() : QString();
+    if (!document_) {
+        text_ = QString();
+    } else if (characters_ == AsShown) {
+        text_ = document_->toPlainText();
+    } else {
+        text_ = document_->toRawText();
+        text_.replace(QChar::ParagraphSeparator, u'\n');
+    }
     loaded_ = true;
     dirty_ = false;
 }

@@ -6,6 +6,8 @@
 // part that was edited.
 //
 // Positions in the text are the document's positions: every line break is one character ("\n").
+// Find reads the text as shown (a no-break space is a blank, a line separator a line break); Replace, which
+// writes stretches of it back, reads it as saved, with those characters as they are.
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +19,8 @@ class DocumentText : public QObject
 {
     Q_OBJECT
 public:
-    explicit DocumentText(QObject* parent = nullptr);
+    enum Characters { AsShown, AsSaved };
+    explicit DocumentText(QObject* parent = nullptr, Characters characters = AsShown);
 
     // The document's plain text as it is now.
     const QString& of(QTextDocument* document);
@@ -26,6 +29,7 @@ private:
     void documentChanged(int position, int removed, int added);
     void reload();
 
+    const Characters characters_;
     QPointer<QTextDocument> document_;
     QString text_;
     bool loaded_ = false;

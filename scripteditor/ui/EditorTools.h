@@ -1,7 +1,7 @@
 #pragma once
 
-// The editor's tool commands: the two wizards, Find and Find Next with the search state, the two outside
-// viewers and help. The main window owns one instance and connects its menu items, tool bar buttons and
+// The editor's tool commands: the two wizards, Find and Find Next with the search state, Replace, the two
+// outside viewers and help. The main window owns one instance and connects its menu items, tool bar buttons and
 // menu buttons to the slots below. The dialogs are created on first use, shown without blocking the main
 // window and hidden, never destroyed, so their fields keep their contents.
 
@@ -12,8 +12,10 @@
 class DocumentHost;
 class DocumentText;
 class QWidget;
+class ReplaceCommands;
 class find1;
 class preview1;
+class replace1;
 class wiz1;
 class wiz2;
 
@@ -46,11 +48,13 @@ public:
     wiz1* conditionsWizardWindow() const;
     wiz2* dateTimeWizardWindow() const;
     find1* findWindow() const;
+    replace1* replaceWindow() const;
     preview1* viewerWindow() const;
 
 public slots:
     void find();
     void findNext();
+    void replace();
     void conditionsWizard();
     void dateTimeWizard();
     // Saves the document, then opens it in the desktop's web browser.
@@ -79,5 +83,7 @@ private:
     QPointer<wiz1> wiz1_;
     QPointer<wiz2> wiz2_;
     QPointer<find1> find1_;
+    QPointer<replace1> replace1_;
+    ReplaceCommands* replaceCommands_;
     QPointer<preview1> preview1_;
 };
