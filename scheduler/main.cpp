@@ -6,6 +6,7 @@
 #include "RunRecorder.h"
 #include "Schedule.h"
 #include "SingleInstance.h"
+#include "StartOptions.h"
 #include "frmScheduleGrid.h"
 #include "modFAILSAFE.h"
 
@@ -17,6 +18,10 @@ int main(int argc, char** argv)
     // Recorder mode: waits for one started program and records its end; no window, no display.
     if (argc > 1 && qstrcmp(argv[1], RecorderSwitch) == 0) {
         return RunRecorderMain(argc, argv);
+    }
+    // --help, --version and unknown options are answered before any window, display or lock.
+    if (const int code = answerStartOptions(argc, argv); code >= 0) {
+        return code;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Chronodesk"));

@@ -3,6 +3,7 @@
 #include "PageHighlighter.h"
 #include "RecoveryWatch.h"
 #include "StartEditor.h"
+#include "StartOptions.h"
 #include "StartupSettings.h"
 
 #include <QApplication>
@@ -10,6 +11,10 @@
 
 int main(int argc, char** argv)
 {
+    // --help, --version and unknown options are answered before any window or display.
+    if (const int code = answerStartOptions(argc, argv); code >= 0) {
+        return code;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scriptel"));
     QApplication::setWindowIcon(scriptelIcon());
