@@ -358,6 +358,8 @@ void frmScheduleEvent::BrowseButton_Click()
         request.filters = {QStringLiteral("Program Files (EXE COM BAT) (*.com *.bat *.exe *.COM *.BAT *.EXE)"),
                            QStringLiteral("All Files (*)")};
         request.filterIndex = 0;
+        // Programs and scripts here have no such extensions: the first filter lists what the user may run too.
+        request.runnableFilter = 0;
         // A cancelled dialog leaves the field as the user left it.
         const QString chosen = prompter().openFileName(request, this);
         if (!chosen.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "MessageBoxPrompter.h"
 
+#include "RunnableFiles.h"
+
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -140,6 +142,9 @@ QString MessageBoxPrompter::openFileName(const FileDialogRequest& request, QWidg
     dialog.setNameFilters(request.filters);
     if (request.filterIndex >= 0 && request.filterIndex < request.filters.size()) {
         dialog.selectNameFilter(request.filters.at(request.filterIndex));
+    }
+    if (request.runnableFilter >= 0 && request.runnableFilter < request.filters.size()) {
+        listRunnableFilesUnder(dialog, request.filters.at(request.runnableFilter));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
