@@ -3,6 +3,7 @@
 #include "Profile.h"
 #include "RunHistory.h"
 #include "Schedule.h"
+#include "ScreenFit.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -85,4 +86,5 @@ frmRunHistory::frmRunHistory(QWidget* parent, const QString& historyFile) : QDia
     layout->addWidget(RunList);
     layout->addWidget(buttons);
     resize(820, 420);
+    keepOnScreen(this, true);
 }

@@ -2,7 +2,7 @@
 
 // The run history window: the last starts recorded in the run history, newest first, with their time, the
 // event's description, the start's result and the program's exit status; failures are marked. Modal; Esc
-// closes it.
+// closes it. It opens centred over the window that opened it, no larger than the screen leaves room for.
 
 #include <QDialog>
 

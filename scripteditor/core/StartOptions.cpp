@@ -15,8 +15,9 @@ namespace {
 int toolkitOptionLength(std::string_view argument)
 {
     static constexpr std::array<std::string_view, 12> withValue = {
-        "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "qwindowicon",
-        "qwindowtitle", "session", "style", "stylesheet", "display", "geometry"};
+        "platform",        "platformpluginpath", "platformtheme", "plugin",
+        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+        "style",           "stylesheet",         "display",       "geometry"};
     static constexpr std::array<std::string_view, 5> flags = {"widgetcount", "reverse", "nograb", "dograb", "sync"};
     static constexpr std::array<std::string_view, 5> withEquals = {"style", "stylesheet", "qmljsdebugger", "dialogs",
                                                                    "fontengine"};

@@ -1,6 +1,7 @@
 #include "MessageBoxPrompter.h"
 
 #include "RunnableFiles.h"
+#include "ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -146,6 +147,7 @@ QString MessageBoxPrompter::openFileName(const FileDialogRequest& request, QWidg
     if (request.runnableFilter >= 0 && request.runnableFilter < request.filters.size()) {
         listRunnableFilesUnder(dialog, request.filters.at(request.runnableFilter));
     }
+    keepOnScreen(&dialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }

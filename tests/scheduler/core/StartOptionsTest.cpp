@@ -24,7 +24,9 @@ TEST(ZvcronStartOptions, ReadsHelpVersionAndUnknownOptionsAndLeavesTheRestToTheP
         {"the switch alone", {"DESIGNMODE"}, StartRequest::Start, ""},
         {"the switch inside a word", {"/DESIGNMODE"}, StartRequest::Start, ""},
         {"the switch written as an option", {"-DESIGNMODE"}, StartRequest::Start, ""},
-        {"the switch in lower case as an option is unknown", {"-designmode"}, StartRequest::UnknownOption,
+        {"the switch in lower case as an option is unknown",
+         {"-designmode"},
+         StartRequest::UnknownOption,
          "-designmode"},
         {"a plain word is no option", {"anything"}, StartRequest::Start, ""},
         {"help", {"--help"}, StartRequest::Help, ""},
@@ -40,7 +42,9 @@ TEST(ZvcronStartOptions, ReadsHelpVersionAndUnknownOptionsAndLeavesTheRestToTheP
         {"a Qt flag", {"-reverse"}, StartRequest::Start, ""},
         {"'=' on an option that takes none is unknown", {"-reverse=1"}, StartRequest::UnknownOption, "-reverse=1"},
         {"nothing after '--' is an option", {"--", "--help", "-x"}, StartRequest::Start, ""},
-        {"the recorder's switch is not the program's to take", {"--record-run"}, StartRequest::UnknownOption,
+        {"the recorder's switch is not the program's to take",
+         {"--record-run"},
+         StartRequest::UnknownOption,
          "--record-run"},
     };
     for (const OptionCase& c : cases) {

@@ -104,7 +104,8 @@ TEST_F(ProgramFileDialog, ProgramFilterListsRunnableFilesAndTheClassicExtensions
     FileDialogRequest request;
     request.title = QStringLiteral("Open");
     request.folder = folder;
-    request.filters = {QStringLiteral("Program Files (EXE COM BAT) (*.com *.bat *.exe)"), QStringLiteral("All Files (*)")};
+    request.filters = {QStringLiteral("Program Files (EXE COM BAT) (*.com *.bat *.exe)"),
+                       QStringLiteral("All Files (*)")};
     request.runnableFilter = 0;
     EXPECT_EQ(prompter().openFileName(request, nullptr), QString());
 
@@ -133,7 +134,8 @@ TEST_F(ProgramFileDialog, ARunnableFileWithoutExtensionCanBeChosen)
     });
     FileDialogRequest request;
     request.folder = folder;
-    request.filters = {QStringLiteral("Program Files (EXE COM BAT) (*.com *.bat *.exe)"), QStringLiteral("All Files (*)")};
+    request.filters = {QStringLiteral("Program Files (EXE COM BAT) (*.com *.bat *.exe)"),
+                       QStringLiteral("All Files (*)")};
     request.runnableFilter = 0;
     EXPECT_EQ(prompter().openFileName(request, nullptr), QDir(folder).filePath(QStringLiteral("engine")));
 }
@@ -153,7 +155,8 @@ TEST_F(ProgramFileDialog, AnOrdinaryFilterListsOnlyItsPatterns)
     });
     FileDialogRequest request;
     request.folder = folder;
-    request.filters = {QStringLiteral("Program Files (EXE COM BAT) (*.com *.bat *.exe)"), QStringLiteral("All Files (*)")};
+    request.filters = {QStringLiteral("Program Files (EXE COM BAT) (*.com *.bat *.exe)"),
+                       QStringLiteral("All Files (*)")};
     prompter().openFileName(request, nullptr);
     EXPECT_EQ(listed, QSet<QString>{QStringLiteral("tool.com")});
 }
