@@ -3,6 +3,7 @@
 // start on the same file brings the running copy's window to the front and ends.
 
 #include "MessageBoxPrompter.h"
+#include "ReadableText.h"
 #include "RunRecorder.h"
 #include "Schedule.h"
 #include "SingleInstance.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Chronodesk"));
+    keepTextReadable();
     // Every question of every layer is asked through this one seam.
     static MessageBoxPrompter messageBoxes;
     setPrompter(&messageBoxes);

@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "Form2.h"
 #include "PageHighlighter.h"
+#include "ReadableText.h"
 #include "RecoveryWatch.h"
 #include "StartEditor.h"
 #include "StartOptions.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scriptel"));
+    keepTextReadable();
     QApplication::setWindowIcon(scriptelIcon());
     // Without a desktop theme (a bare X session) the tool bar's pictures come from a common full-colour
     // theme.

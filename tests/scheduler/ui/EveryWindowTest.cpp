@@ -1,13 +1,18 @@
 // Every window and dialog of the scheduler, Qt's own included, opened as the program opens it and checked on
-// the screen: CTest runs this program at 1x and at 2x on a 1280 × 800 screen.
+// the screen: it lies wholly inside the screen's available area, every text in it reads in a light and in a
+// dark palette, and every underlined letter works. CTest runs this program at 1x and at 2x on a 1280 × 800
+// screen, and at 1x on a small one.
 
+#include "AccessLetters.h"
 #include "CaseName.h"
 #include "GridFixture.h"
+#include "TextContrast.h"
 #include "WindowChecks.h"
 
 #include "MessageBoxPrompter.h"
 #include "PickPathForm.h"
 #include "PrintModule.h"
+#include "ReadableText.h"
 #include "RunHistory.h"
 #include "frmFAILSAFE.h"
 #include "frmRunHistory.h"
@@ -43,8 +48,11 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
+        startPalette = QApplication::palette();
+        keepTextReadable(); // as the program does at start
         writeEvents(2, {1, 2});
         grid = makeGrid();
+        gridtest::setCurrentRow(grid->EventList, 0); // a selected row shows in the selection's colours
         grid->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
     }
@@ -53,6 +61,7 @@ protected:
     {
         setPrompter(&prompter);
         grid.reset();
+        QApplication::setPalette(startPalette);
         GridTest::TearDown();
     }
 
@@ -71,6 +80,7 @@ public:
 
     std::unique_ptr<frmScheduleGrid> grid;
     MessageBoxPrompter messageBoxes;
+    QPalette startPalette;
 };
 
 // A long description, as a command line with many missions makes one.
@@ -119,14 +129,19 @@ const WindowCase windowCases[] = {
          ASSERT_TRUE(WritePrivateProfileString(ScheduleKeys::EventList, QStringLiteral("Event1"), longDescription(),
                                                t.scheduleFile()));
          for (int i = 0; i < 40; ++i) {
-             AppendRun({QStringLiteral("1997-06-22T10:30:00Z"), QStringLiteral("Event1"), QStringLiteral("/bin/true"),
-                        QString(), QStringLiteral("started"), {}},
+             AppendRun({QStringLiteral("1997-06-22T10:30:00Z"),
+                        QStringLiteral("Event1"),
+                        QStringLiteral("/bin/true"),
+                        QString(),
+                        QStringLiteral("started"),
+                        {}},
                        t.historyFile());
              AppendRun({QStringLiteral("1997-06-22T10:30:00Z"), QStringLiteral("Event1"), QStringLiteral("/bin/true"),
                         QString(), QStringLiteral("signal 9"), QStringLiteral("1997-06-22T10:31:00Z")},
                        t.historyFile());
          }
          frmRunHistory history(t.grid.get(), t.historyFile());
+         history.RunList->setCurrentItem(history.RunList->topLevelItem(1)); // a failed run, selected
          EveryWindow::checkModal([&] { history.exec(); }, check);
      }},
     {"closing question",
@@ -175,6 +190,37 @@ TEST_P(EveryWindow, OpensWhollyOnTheScreen)
     GetParam().open(*this, [&](QWidget* window) {
         checked = true;
         windowcheck::expectFits(window);
+    });
+    EXPECT_TRUE(checked);
+}
+
+TEST_P(EveryWindow, EveryTextReadsInLightAndDarkPalettes)
+{
+    const std::pair<const char*, QPalette> palettes[] = {{"light", textcheck::lightPalette()},
+                                                         {"dark", textcheck::darkPalette()}};
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents(); // the open windows take the new palette from posted events
+        bool checked = false;
+        GetParam().open(*this, [&](QWidget* window) {
+            checked = true;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            const QStringList faults = textcheck::unreadableTexts(window);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        });
+        EXPECT_TRUE(checked);
+    }
+}
+
+TEST_P(EveryWindow, EveryUnderlinedLetterWorks)
+{
+    bool checked = false;
+    GetParam().open(*this, [&](QWidget* window) {
+        checked = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QStringList faults = letters::accessLetterFaults(window);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     });
     EXPECT_TRUE(checked);
 }

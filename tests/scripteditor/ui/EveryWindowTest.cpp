@@ -1,12 +1,18 @@
 // Every window and dialog of Scriptel, Qt's own included, opened as the program opens it and checked on the
-// screen: CTest runs this program at 1x and at 2x on a 1280 × 800 screen, and at 1x on a small one.
+// screen: it lies wholly inside the screen's available area, every text in it reads in a light and in a dark
+// palette, and every underlined letter works. CTest runs this program at 1x and at 2x on a 1280 × 800 screen,
+// and at 1x on a small one.
 
+#include "AccessLetters.h"
 #include "CaseName.h"
+#include "TextContrast.h"
 #include "WindowChecks.h"
 
 #include "EditorTools.h"
 #include "Form1.h"
 #include "Form2.h"
+#include "PageHighlighter.h"
+#include "ReadableText.h"
 #include "RecoverPagesDialog.h"
 #include "ScriptedEditorDialogs.h"
 #include "find1.h"
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <functional>
 
@@ -46,7 +54,19 @@ public:
 
     void SetUp() override
     {
+        startPalette = QApplication::palette();
+        keepTextReadable(); // as the program does at start
         form = std::make_unique<Form2>();
+        // A page with every kind of colour, and a selection in it, as the program shows pages.
+        new PageHighlighter(form->editingArea());
+        form->editingArea()->setPlainText(QStringLiteral(
+            "<HTML>\n<!-- the page's comment -->\n<BODY BGCOLOR=\"white\" OnLoad=\"start()\">&amp; &nbsp;\n"
+            "<SCRIPT Language=\"JavaScript\">\n// a script comment\n"
+            "var count = 42; if (count > 1) { document.write(\"many\"); }\n</SCRIPT>\n</BODY>\n</HTML>\n"));
+        QTextCursor cursor = form->editingArea()->textCursor();
+        cursor.setPosition(8);
+        cursor.setPosition(20, QTextCursor::KeepAnchor);
+        form->editingArea()->setTextCursor(cursor);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -55,6 +75,7 @@ public:
     {
         setEditorDialogs(&dialogs);
         form.reset();
+        QApplication::setPalette(startPalette);
     }
 
     // The platform's message boxes and file and font dialogs, not the scripted ones.
@@ -69,6 +90,7 @@ public:
 
     ScriptedEditorDialogs dialogs;
     std::unique_ptr<Form2> form;
+    QPalette startPalette;
 };
 
 // A snapshot with a long path, as a page deep in a site leaves one.
@@ -124,7 +146,12 @@ const WindowCase windowCases[] = {
     {"save question",
      [](EveryWindow& t, const auto& check) {
          EveryWindow::useRealDialogs();
-         EveryWindow::checkModal([&] { editorDialogs().question(QStringLiteral("Document has changed. Do you wish to save it before closing?"), t.form.get()); }, check);
+         EveryWindow::checkModal(
+             [&] {
+                 editorDialogs().question(
+                     QStringLiteral("Document has changed. Do you wish to save it before closing?"), t.form.get());
+             },
+             check);
      }},
     {"nothing found notice",
      [](EveryWindow& t, const auto& check) {
@@ -156,6 +183,37 @@ TEST_P(EveryWindow, OpensWhollyOnTheScreen)
     GetParam().open(*this, [&](QWidget* window) {
         checked = true;
         windowcheck::expectFits(window);
+    });
+    EXPECT_TRUE(checked);
+}
+
+TEST_P(EveryWindow, EveryTextReadsInLightAndDarkPalettes)
+{
+    const std::pair<const char*, QPalette> palettes[] = {{"light", textcheck::lightPalette()},
+                                                         {"dark", textcheck::darkPalette()}};
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents(); // the open windows take the new palette from posted events
+        bool checked = false;
+        GetParam().open(*this, [&](QWidget* window) {
+            checked = true;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            const QStringList faults = textcheck::unreadableTexts(window);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        });
+        EXPECT_TRUE(checked);
+    }
+}
+
+TEST_P(EveryWindow, EveryUnderlinedLetterWorks)
+{
+    bool checked = false;
+    GetParam().open(*this, [&](QWidget* window) {
+        checked = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QStringList faults = letters::accessLetterFaults(window);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     });
     EXPECT_TRUE(checked);
 }
