@@ -73,16 +73,7 @@ export LC_ALL=C.UTF-8 TZ=UTC
 unset QT_QPA_PLATFORM
 mkdir -p "$WINDIR" "$scratch/pages"
 
-window_named() {
-    timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
-pids=()
-stop_all() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-}
+. "$(dirname "$0")/display.sh"
 trap stop_all EXIT
 
 # zvcron with the switch, from a copy of its own (the schedule file follows the program's name and folder).
@@ -111,7 +102,6 @@ pids+=($!)
     fail "scriptel -- -dash.htm did not open the file"
 
 stop_all
-pids=()
 [ "$failures" -eq 0 ] || {
     cat "$scratch/zvcron.out" "$scratch/scriptel.out" 2>/dev/null
     exit 1

@@ -43,27 +43,8 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-pids=()
-stop_all() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    pids=()
-}
+. "$(dirname "$0")/display.sh"
 trap 'stop_all; kill $wm 2>/dev/null' EXIT
-
-window_named() {
-    timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | tail -n 1
-}
-keys() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-    shift
-    for key in "$@"; do
-        xdotool key --clearmodifiers "$key"
-        sleep 0.4
-    done
-}
 
 # The window's frame as the window manager draws it (client area grown by _NET_FRAME_EXTENTS) must lie inside
 # the screen; openbox has no panel, so its available area is the whole screen.

@@ -20,6 +20,39 @@ inline StartOptions readArguments(const char* program, std::initializer_list<con
     return readStartOptions(int(argv.size()), argv.data());
 }
 
+struct OptionCase
+{
+    const char* name;
+    std::initializer_list<const char*> arguments;
+    StartRequest request;
+    const char* unknown; // the unknown option named, for UnknownOption
+};
+
+// What either program reads from these arguments after its name.
+inline void expectRead(const char* program, const OptionCase& c)
+{
+    SCOPED_TRACE(c.name);
+    const StartOptions options = readArguments(program, c.arguments);
+    EXPECT_EQ(options.request, c.request);
+    EXPECT_EQ(options.unknownOption, c.unknown);
+}
+
+// The cases both programs answer alike: help, the version, unknown options, and Qt's own options, which are
+// left for Qt with their values.
+inline const OptionCase commonOptionCases[] = {
+    {"no arguments", {}, StartRequest::Start, ""},
+    {"help", {"--help"}, StartRequest::Help, ""},
+    {"short help", {"-h"}, StartRequest::Help, ""},
+    {"version", {"--version"}, StartRequest::Version, ""},
+    {"unknown long option", {"--bogus"}, StartRequest::UnknownOption, "--bogus"},
+    {"the first unknown option is named", {"-x", "-y"}, StartRequest::UnknownOption, "-x"},
+    {"a Qt option takes its value with it", {"-style", "-x"}, StartRequest::Start, ""},
+    {"a Qt option with two dashes", {"--platform", "offscreen"}, StartRequest::Start, ""},
+    {"a Qt option with its value after '='", {"-style=fusion"}, StartRequest::Start, ""},
+    {"a Qt flag", {"-reverse"}, StartRequest::Start, ""},
+    {"'=' on an option that takes none is unknown", {"-reverse=1"}, StartRequest::UnknownOption, "-reverse=1"},
+};
+
 struct StartAnswerCase
 {
     const char* name;

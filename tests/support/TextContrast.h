@@ -226,7 +226,9 @@ private:
 
 inline QString shownText(QString text)
 {
-    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
 // The middle of a button where its caption goes: a strip one line high, as wide as the caption.
@@ -295,7 +297,8 @@ template <typename Editor> void readEditor(Reader& reader, Editor* editor)
     QList<QColor> colours;
     for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
         for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-            if (range.format.hasProperty(QTextFormat::ForegroundBrush) && !colours.contains(range.format.foreground().color())) {
+            if (range.format.hasProperty(QTextFormat::ForegroundBrush) &&
+                !colours.contains(range.format.foreground().color())) {
                 colours.append(range.format.foreground().color());
             }
         }
@@ -328,8 +331,8 @@ inline QStringList unreadableTexts(QWidget* window)
             QStyleOptionButton option;
             option.initFrom(button);
             if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
-                const QStyle::SubElement contents = qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents
-                                                                                      : QStyle::SE_RadioButtonContents;
+                const QStyle::SubElement contents =
+                    qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
                 reader.text(button, button->style()->subElementRect(contents, &option, button),
                             palette.color(group, QPalette::WindowText),
                             QStringLiteral("box \"%1\"").arg(button->text()));
@@ -353,11 +356,13 @@ inline QStringList unreadableTexts(QWidget* window)
         } else if (auto* combo = qobject_cast<QComboBox*>(widget);
                    combo && !combo->isEditable() && !combo->currentText().isEmpty()) {
             const QRect inside = combo->rect().adjusted(4, 4, -combo->height(), -4);
-            const QRect caption(inside.topLeft(),
-                                QSize(std::min(inside.width(), combo->fontMetrics().horizontalAdvance(combo->currentText())),
-                                      inside.height()));
+            const QRect caption(
+                inside.topLeft(),
+                QSize(std::min(inside.width(), combo->fontMetrics().horizontalAdvance(combo->currentText())),
+                      inside.height()));
             reader.text(combo, caption, palette.color(group, QPalette::ButtonText),
-                        QStringLiteral("list box \"%1\"").arg(combo->currentText()), combo->rect().adjusted(3, 3, -3, -3));
+                        QStringLiteral("list box \"%1\"").arg(combo->currentText()),
+                        combo->rect().adjusted(3, 3, -3, -3));
         } else if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && !qobject_cast<QHeaderView*>(view)) {
             readItemView(reader, view);
         } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {

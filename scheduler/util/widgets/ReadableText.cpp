@@ -41,8 +41,8 @@ struct TextPair
     QPalette::ColorRole background;
 };
 constexpr TextPair textPairs[] = {
-    {QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base},
-    {QPalette::Text, QPalette::AlternateBase}, {QPalette::ButtonText, QPalette::Button},
+    {QPalette::WindowText, QPalette::Window},       {QPalette::Text, QPalette::Base},
+    {QPalette::Text, QPalette::AlternateBase},      {QPalette::ButtonText, QPalette::Button},
     {QPalette::ToolTipText, QPalette::ToolTipBase}, {QPalette::Link, QPalette::Base},
     {QPalette::LinkVisited, QPalette::Base},
 };
@@ -67,8 +67,9 @@ QPalette readablePalette(QPalette palette)
         const QColor base = colour(QPalette::Base);
         if (contrastRatio(over(colour(QPalette::PlaceholderText), base), base) < ReadableContrast) {
             const QColor text = colour(QPalette::Text);
-            const QColor between = QColor::fromRgbF((text.redF() + base.redF()) / 2, (text.greenF() + base.greenF()) / 2,
-                                                    (text.blueF() + base.blueF()) / 2);
+            const QColor between =
+                QColor::fromRgbF((text.redF() + base.redF()) / 2, (text.greenF() + base.greenF()) / 2,
+                                 (text.blueF() + base.blueF()) / 2);
             palette.setColor(group, QPalette::PlaceholderText, readableOn(between, {base}));
         }
     }

@@ -9,18 +9,9 @@
 
 namespace {
 
-struct OptionCase
-{
-    const char* name;
-    std::initializer_list<const char*> arguments;
-    StartRequest request;
-    const char* unknown;
-};
-
 TEST(ZvcronStartOptions, ReadsHelpVersionAndUnknownOptionsAndLeavesTheRestToTheProgram)
 {
     const OptionCase cases[] = {
-        {"no arguments", {}, StartRequest::Start, ""},
         {"the switch alone", {"DESIGNMODE"}, StartRequest::Start, ""},
         {"the switch inside a word", {"/DESIGNMODE"}, StartRequest::Start, ""},
         {"the switch written as an option", {"-DESIGNMODE"}, StartRequest::Start, ""},
@@ -29,29 +20,19 @@ TEST(ZvcronStartOptions, ReadsHelpVersionAndUnknownOptionsAndLeavesTheRestToTheP
          StartRequest::UnknownOption,
          "-designmode"},
         {"a plain word is no option", {"anything"}, StartRequest::Start, ""},
-        {"help", {"--help"}, StartRequest::Help, ""},
-        {"short help", {"-h"}, StartRequest::Help, ""},
-        {"version", {"--version"}, StartRequest::Version, ""},
         {"help after the switch", {"DESIGNMODE", "--help"}, StartRequest::Help, ""},
-        {"unknown long option", {"--bogus"}, StartRequest::UnknownOption, "--bogus"},
         {"unknown short option", {"-x"}, StartRequest::UnknownOption, "-x"},
-        {"the first unknown option is named", {"-x", "-y"}, StartRequest::UnknownOption, "-x"},
-        {"a Qt option takes its value with it", {"-style", "-x"}, StartRequest::Start, ""},
-        {"a Qt option with two dashes", {"--platform", "offscreen"}, StartRequest::Start, ""},
-        {"a Qt option with its value after '='", {"-style=fusion"}, StartRequest::Start, ""},
-        {"a Qt flag", {"-reverse"}, StartRequest::Start, ""},
-        {"'=' on an option that takes none is unknown", {"-reverse=1"}, StartRequest::UnknownOption, "-reverse=1"},
         {"nothing after '--' is an option", {"--", "--help", "-x"}, StartRequest::Start, ""},
         {"the recorder's switch is not the program's to take",
          {"--record-run"},
          StartRequest::UnknownOption,
          "--record-run"},
     };
+    for (const OptionCase& c : commonOptionCases) {
+        expectRead("zvcron", c);
+    }
     for (const OptionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const StartOptions options = readArguments("zvcron", c.arguments);
-        EXPECT_EQ(options.request, c.request);
-        EXPECT_EQ(options.unknownOption, c.unknown);
+        expectRead("zvcron", c);
     }
 }
 

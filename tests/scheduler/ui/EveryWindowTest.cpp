@@ -3,11 +3,9 @@
 // dark palette, and every underlined letter works. CTest runs this program at 1x and at 2x on a 1280 × 800
 // screen, and at 1x on a small one.
 
-#include "AccessLetters.h"
 #include "CaseName.h"
+#include "EveryWindowChecks.h"
 #include "GridFixture.h"
-#include "TextContrast.h"
-#include "WindowChecks.h"
 
 #include "MessageBoxPrompter.h"
 #include "PickPathForm.h"
@@ -186,43 +184,17 @@ const WindowCase windowCases[] = {
 
 TEST_P(EveryWindow, OpensWhollyOnTheScreen)
 {
-    bool checked = false;
-    GetParam().open(*this, [&](QWidget* window) {
-        checked = true;
-        windowcheck::expectFits(window);
-    });
-    EXPECT_TRUE(checked);
+    everywindow::expectWhollyOnScreen([this](const auto& check) { GetParam().open(*this, check); });
 }
 
 TEST_P(EveryWindow, EveryTextReadsInLightAndDarkPalettes)
 {
-    const std::pair<const char*, QPalette> palettes[] = {{"light", textcheck::lightPalette()},
-                                                         {"dark", textcheck::darkPalette()}};
-    for (const auto& [name, palette] : palettes) {
-        SCOPED_TRACE(name);
-        QApplication::setPalette(palette);
-        QCoreApplication::processEvents(); // the open windows take the new palette from posted events
-        bool checked = false;
-        GetParam().open(*this, [&](QWidget* window) {
-            checked = true;
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-            const QStringList faults = textcheck::unreadableTexts(window);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-        });
-        EXPECT_TRUE(checked);
-    }
+    everywindow::expectReadableInLightAndDark([this](const auto& check) { GetParam().open(*this, check); });
 }
 
 TEST_P(EveryWindow, EveryUnderlinedLetterWorks)
 {
-    bool checked = false;
-    GetParam().open(*this, [&](QWidget* window) {
-        checked = true;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        const QStringList faults = letters::accessLetterFaults(window);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    });
-    EXPECT_TRUE(checked);
+    everywindow::expectEveryLetterWorks([this](const auto& check) { GetParam().open(*this, check); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, EveryWindow, ::testing::ValuesIn(windowCases), CaseName());

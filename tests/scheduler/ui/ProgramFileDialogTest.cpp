@@ -4,8 +4,6 @@
 
 #include "EditorTestSupport.h"
 
-#include "MessageBoxPrompter.h"
-
 #include <QComboBox>
 #include <QFileDialog>
 #include <QListView>
@@ -13,21 +11,9 @@
 
 namespace {
 
-class ProgramFileDialog : public ScheduleFixture
+class ProgramFileDialog : public PlatformDialogsFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScheduleFixture::SetUp();
-        setPrompter(&messageBoxes);
-    }
-
-    void TearDown() override
-    {
-        setPrompter(&prompts);
-        ScheduleFixture::TearDown();
-    }
-
     // A file with the given permissions in `folder`.
     static void makeFile(const QString& folder, const QString& name, QFileDevice::Permissions permissions)
     {
@@ -37,8 +23,6 @@ protected:
         file.close();
         ASSERT_TRUE(file.setPermissions(permissions));
     }
-
-    MessageBoxPrompter messageBoxes;
 };
 
 // The names the dialog's list shows now.
