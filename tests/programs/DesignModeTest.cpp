@@ -73,7 +73,8 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
 
 bool anyHolds(const QStringList& lines, const char* text)
 {
-    return std::any_of(lines.begin(), lines.end(), [text](const QString& line) { return line.contains(QLatin1String(text)); });
+    return std::any_of(lines.begin(), lines.end(),
+                       [text](const QString& line) { return line.contains(QLatin1String(text)); });
 }
 
 struct SwitchCase
@@ -117,8 +118,8 @@ TEST_P(DesignMode, TurnsTheErrorTrapOffForTheRun)
     // The start-up call is traced either way: the switch is read inside it.
     const bool started = waitFor([&] { return anyHolds(monitor.lines(), "FORM_LOAD"); }, 15000);
     // The first tick comes a second after the start; three seconds leave room on a busy machine.
-    const bool ticked = waitFor([&] { return anyHolds(monitor.lines(), "TICKTIMER_TIMER"); },
-                                GetParam().trapOn ? 15000 : 3000);
+    const bool ticked =
+        waitFor([&] { return anyHolds(monitor.lines(), "TICKTIMER_TIMER"); }, GetParam().trapOn ? 15000 : 3000);
     const bool running = zvcron.state() == QProcess::Running;
     zvcron.kill();
     zvcron.waitForFinished(5000);
@@ -130,7 +131,8 @@ TEST_P(DesignMode, TurnsTheErrorTrapOffForTheRun)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, DesignMode,
-    ::testing::Values(SwitchCase{"no switch", {}, true}, SwitchCase{"the switch", {QStringLiteral("DESIGNMODE")}, false},
+    ::testing::Values(SwitchCase{"no switch", {}, true},
+                      SwitchCase{"the switch", {QStringLiteral("DESIGNMODE")}, false},
                       SwitchCase{"the switch inside a word", {QStringLiteral("/DESIGNMODE")}, false},
                       SwitchCase{"the switch among other words",
                                  {QStringLiteral("now"), QStringLiteral("DESIGNMODE"), QStringLiteral("please")},
