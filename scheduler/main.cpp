@@ -3,9 +3,11 @@
 // start on the same file brings the running copy's window to the front and ends.
 
 #include "MessageBoxPrompter.h"
+#include "ReadableText.h"
 #include "RunRecorder.h"
 #include "Schedule.h"
 #include "SingleInstance.h"
+#include "StartOptions.h"
 #include "frmScheduleGrid.h"
 #include "modFAILSAFE.h"
 
@@ -18,8 +20,13 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], RecorderSwitch) == 0) {
         return RunRecorderMain(argc, argv);
     }
+    // --help, --version and unknown options are answered before any window, display or lock.
+    if (const int code = answerStartOptions(argc, argv); code >= 0) {
+        return code;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Chronodesk"));
+    keepTextReadable();
     // Every question of every layer is asked through this one seam.
     static MessageBoxPrompter messageBoxes;
     setPrompter(&messageBoxes);

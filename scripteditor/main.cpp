@@ -1,8 +1,10 @@
 #include "Form1.h"
 #include "Form2.h"
 #include "PageHighlighter.h"
+#include "ReadableText.h"
 #include "RecoveryWatch.h"
 #include "StartEditor.h"
+#include "StartOptions.h"
 #include "StartupSettings.h"
 
 #include <QApplication>
@@ -10,8 +12,13 @@
 
 int main(int argc, char** argv)
 {
+    // --help, --version and unknown options are answered before any window or display.
+    if (const int code = answerStartOptions(argc, argv); code >= 0) {
+        return code;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scriptel"));
+    keepTextReadable();
     QApplication::setWindowIcon(scriptelIcon());
     // Without a desktop theme (a bare X session) the tool bar's pictures come from a common full-colour
     // theme.

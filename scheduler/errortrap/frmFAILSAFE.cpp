@@ -1,6 +1,7 @@
 #include "frmFAILSAFE.h"
 
 #include "BestEffort.h"
+#include "ScreenFit.h"
 #include "SystemReport.h"
 #include "Twips.h"
 #include "modFAILSAFE.h"
@@ -175,6 +176,8 @@ frmFAILSAFE::frmFAILSAFE(QWidget* parent)
     connect(fsPrint, &QPushButton::clicked, this, &frmFAILSAFE::fsPrint_Click);
 
     Form_Load();
+    // A long log path makes the window taller; it still opens wholly on the screen.
+    keepOnScreen(this);
 }
 
 void frmFAILSAFE::Form_Load()

@@ -3,6 +3,7 @@
 #include "CenterForm.h"
 #include "EditorLayout.h"
 #include "RuntimeError.h"
+#include "ScreenFit.h"
 #include "Traced.h"
 #include "Twips.h"
 
@@ -145,6 +146,7 @@ PickPathForm::PickPathForm(QWidget* parent) : QDialog(parent, EditorLayout::Fixe
     CancelButton->setAutoDefault(false);
 
     Form_Load();
+    keepOnScreen(this);
 
     connect(DriveBox, &QComboBox::currentIndexChanged, this, &PickPathForm::DriveBox_Change);
     connect(OKButton, &QPushButton::clicked, this, &PickPathForm::OKButton_Click);

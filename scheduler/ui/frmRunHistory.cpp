@@ -1,11 +1,14 @@
 #include "frmRunHistory.h"
 
 #include "Profile.h"
+#include "ReadableText.h"
 #include "RunHistory.h"
 #include "Schedule.h"
+#include "ScreenFit.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLocale>
 #include <QStyle>
@@ -65,9 +68,7 @@ frmRunHistory::frmRunHistory(QWidget* parent, const QString& historyFile) : QDia
         item->setToolTip(1, run.started.program + QLatin1Char(' ') + run.started.arguments);
         if (run.failed()) {
             item->setIcon(0, failedIcon);
-            for (int column = 0; column < RunList->columnCount(); ++column) {
-                item->setForeground(column, QColor(Qt::darkRed));
-            }
+            failures_.append(item);
         }
     }
     if (runs.isEmpty()) {
@@ -79,10 +80,34 @@ frmRunHistory::frmRunHistory(QWidget* parent, const QString& historyFile) : QDia
         RunList->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     RunList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    colourFailures();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RunList);
     layout->addWidget(buttons);
     resize(820, 420);
+    keepOnScreen(this, true);
+}
+
+void frmRunHistory::colourFailures()
+{
+    const QPalette& palette = RunList->palette();
+    const QColor red =
+        readableOn(QColor::fromHsl(0, 190, 110), {palette.color(QPalette::Active, QPalette::Base),
+                                                  palette.color(QPalette::Active, QPalette::AlternateBase),
+                                                  palette.color(QPalette::Inactive, QPalette::Base)});
+    for (QTreeWidgetItem* item : std::as_const(failures_)) {
+        for (int column = 0; column < RunList->columnCount(); ++column) {
+            item->setForeground(column, red);
+        }
+    }
+}
+
+void frmRunHistory::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        colourFailures(); // a theme changed while the window is open
+    }
 }

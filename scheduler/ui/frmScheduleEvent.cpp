@@ -12,6 +12,7 @@
 #include "Prompter.h"
 #include "RuntimeError.h"
 #include "Schedule.h"
+#include "ScreenFit.h"
 #include "StringUtil.h"
 #include "Traced.h"
 #include "Twips.h"
@@ -94,6 +95,8 @@ void frmScheduleEvent::buildControls()
     setFont(EditorLayout::dialogFont());
     setFixedSize(twipsToPixels(7980), twipsToPixels(5496));
     move(twipsToPixels(972), twipsToPixels(1596));
+    // At its designed place a larger scale can take it past the screen's edge.
+    keepOnScreen(this);
 
     Label1 = make<QLabel>(this, QStringLiteral("&Program to Run:"), 180, 216, 3252, 264);
     ProgramText = make<QLineEdit>(this, 180, 504, 5235, 300);
@@ -358,6 +361,8 @@ void frmScheduleEvent::BrowseButton_Click()
         request.filters = {QStringLiteral("Program Files (EXE COM BAT) (*.com *.bat *.exe *.COM *.BAT *.EXE)"),
                            QStringLiteral("All Files (*)")};
         request.filterIndex = 0;
+        // Programs and scripts here have no such extensions: the first filter lists what the user may run too.
+        request.runnableFilter = 0;
         // A cancelled dialog leaves the field as the user left it.
         const QString chosen = prompter().openFileName(request, this);
         if (!chosen.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "EditorLayout.h"
 #include "Prompter.h"
 #include "Schedule.h"
+#include "ScreenFit.h"
 #include "StringUtil.h"
 #include "Traced.h"
 #include "Twips.h"
@@ -43,6 +44,8 @@ frmScheduleTime::frmScheduleTime(QWidget* parent) : QDialog(parent, EditorLayout
     setFont(EditorLayout::dialogFont());
     setFixedSize(twipsToPixels(4692), twipsToPixels(3636));
     move(twipsToPixels(1680), twipsToPixels(1668));
+    // At its designed place a larger scale can take it past the screen's edge.
+    keepOnScreen(this);
 
     Frame1 = make<QGroupBox>(this, QStringLiteral("Run this event:"), 216, 252, 4260, 1272);
     DailyRadio = make<QRadioButton>(Frame1, QStringLiteral("Daily"), 180, 324, 1164, 336);

@@ -20,6 +20,9 @@ struct FileDialogRequest
     QString folder;
     QStringList filters; // "Programs (*.exe)" style entries, in order
     int filterIndex = 0; // the filter chosen first
+    // The filter that also lists every file the user may run (execute permission), whatever its name; -1 for
+    // none. Its caption and patterns stay as given.
+    int runnableFilter = -1;
 };
 
 class Prompter

@@ -78,6 +78,23 @@ private:
     bool byKeyboard_ = false;
 };
 
+// The caption as shown without its access key: the single "&" goes, a doubled one (a shown "&") stays.
+QString withoutAccessKey(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size()) {
+            if (caption.at(i + 1) == QLatin1Char('&')) {
+                shown += QStringLiteral("&&");
+                ++i;
+            }
+            continue;
+        }
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
 } // namespace
 
 EditorToolBar::EditorToolBar(QWidget* parent) : QToolBar(parent)
@@ -151,10 +168,11 @@ QList<QPushButton*> makeMenuButtons(QWidget* parent, int lift, QList<QKeySequenc
         button->setGeometry(twipsToPixels(d.left), twipsToPixels(600) - lift, twipsToPixels(d.width),
                             twipsToPixels(495));
         // A letter the menu bar or an earlier button already owns would only move the focus here; such a
-        // button keeps its caption and is reached with Tab and Space.
+        // button keeps its caption without the underline (an underlined letter must work) and is reached
+        // with Tab and Space.
         const QKeySequence letter = QKeySequence::mnemonic(button->text());
         if (usedLetters.contains(letter)) {
-            button->setShortcut(QKeySequence());
+            button->setText(withoutAccessKey(button->text()));
         }
         usedLetters.append(letter);
         QObject::connect(button, &QPushButton::clicked, parent, [button, open, menu = QString::fromLatin1(d.menu)] {

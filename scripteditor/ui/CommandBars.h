@@ -38,7 +38,7 @@ private:
 // Makes the eight menu buttons on `parent`, `lift` pixels above their designed place (the tool bar above
 // them takes that room), and gives them in design order ("SSCommand6", "SSCommand4", "SSCommand1"...).
 // A button whose access letter is among `usedLetters` (the menu bar's) or an earlier button's keeps its
-// caption but gives the letter up. `open` gets the menu's name and where it should open: under the button
-// when the keyboard pressed it, at the mouse pointer otherwise.
+// caption's text but gives the letter up, and shows it without the underline. `open` gets the menu's name and where it
+// should open: under the button when the keyboard pressed it, at the mouse pointer otherwise.
 QList<QPushButton*> makeMenuButtons(QWidget* parent, int lift, QList<QKeySequence> usedLetters,
                                     const std::function<void(const QString& menuName, const QPoint& at)>& open);

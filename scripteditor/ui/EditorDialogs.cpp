@@ -1,5 +1,6 @@
 #include "EditorDialogs.h"
 
+#include "ScreenFit.h"
 #include "WebBrowser.h"
 
 #include <QFileDialog>
@@ -26,6 +27,7 @@ QString runFileDialog(const FileChoice& choice, QWidget* parent, QFileDialog::Ac
     if (!choice.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(choice.defaultSuffix);
     }
+    keepOnScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }
@@ -67,9 +69,9 @@ public:
 
     QFont chooseFont(const QFont& current, QWidget* parent) override
     {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, current, parent);
-        return ok ? chosen : current;
+        QFontDialog dialog(current, parent);
+        keepOnScreen(&dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFont() : current;
     }
 
     bool openUrl(const QUrl& url) override { return openInWebBrowser(url); }

@@ -1,5 +1,7 @@
 #include "PageHighlighter.h"
 
+#include "ReadableText.h"
+
 #include <QEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -11,36 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// WCAG relative luminance and contrast ratio.
-double luminance(const QColor& colour)
-{
-    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The colour's hue and saturation at a lightness that reads on the background: darker on a light one,
-// lighter on a dark one, until text in it stands out clearly.
-QColor readableOn(QColor colour, const QColor& background)
-{
-    constexpr double kEnough = 4.5;
-    const bool darkBackground = background.lightnessF() < 0.5;
-    colour = colour.toHsl();
-    float lightness = colour.lightnessF();
-    for (int step = 0; step < 40 && contrast(colour, background) < kEnough; ++step) {
-        lightness = std::clamp(lightness + (darkBackground ? 0.025f : -0.025f), 0.0f, 1.0f);
-        colour.setHslF(colour.hslHueF(), colour.hslSaturationF(), lightness);
-    }
-    return colour.toRgb();
-}
 
 QColor blend(const QColor& a, const QColor& b, double share)
 {
@@ -59,7 +31,11 @@ QTextCharFormat PageHighlighter::formatFor(SyntaxKind kind, const QPalette& pale
     QTextCharFormat format;
     switch (kind) {
     case SyntaxKind::Tag:
+        // The theme's link colour, unless it is a grey: then the blue links usually have.
         colour = palette.color(QPalette::Active, QPalette::Link);
+        if (colour.toHsv().hsvSaturationF() < 0.35f) {
+            colour = QColor::fromHsl(215, 200, 100);
+        }
         break;
     case SyntaxKind::Attribute:
         colour = QColor::fromHsl(25, 170, 110); // brown
@@ -68,7 +44,8 @@ QTextCharFormat PageHighlighter::formatFor(SyntaxKind kind, const QPalette& pale
         colour = QColor::fromHsl(120, 160, 90); // green
         break;
     case SyntaxKind::Comment:
-        // Halfway to the background, so comments step back; italic so they stay apart from the text.
+        // A grey part of the way to the background, so comments step back (as far as they still read); italic
+        // so they stay apart from the text. Every other kind has a hue of its own.
         colour = blend(text, base, 0.4);
         format.setFontItalic(true);
         break;
@@ -76,7 +53,8 @@ QTextCharFormat PageHighlighter::formatFor(SyntaxKind kind, const QPalette& pale
         colour = QColor::fromHsl(195, 200, 80); // cyan
         break;
     case SyntaxKind::Keyword:
-        colour = palette.color(QPalette::Active, QPalette::LinkVisited);
+        // A hue of their own: a theme's visited-link colour may be a grey, close to the comments'.
+        colour = QColor::fromHsl(285, 170, 110); // purple
         format.setFontWeight(QFont::Bold);
         break;
     case SyntaxKind::String:
@@ -86,7 +64,7 @@ QTextCharFormat PageHighlighter::formatFor(SyntaxKind kind, const QPalette& pale
         colour = QColor::fromHsl(45, 200, 90); // gold
         break;
     }
-    format.setForeground(kind == SyntaxKind::Comment ? colour : readableOn(colour, base));
+    format.setForeground(readableOn(colour, {base}));
     format.setProperty(QTextFormat::UserProperty, int(kind));
     return format;
 }

@@ -1,5 +1,7 @@
 #include "RecoverPagesDialog.h"
 
+#include "ScreenFit.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,6 +49,7 @@ RecoverPagesDialog::RecoverPagesDialog(const QList<PageSnapshot>& pages, QWidget
     connect(discard_, &QPushButton::clicked, this, [this] { finish(Choice::Discard); });
     connect(list_, &QTreeWidget::itemActivated, this, [this] { finish(Choice::Open); });
     resize(640, 300);
+    keepOnScreen(this);
 }
 
 int RecoverPagesDialog::chosenRow() const

@@ -1,11 +1,13 @@
 #include "ScreenFit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -45,7 +47,10 @@ double shrinkToFit(const QWidget* window, QSize inner)
     return std::min({1.0, double(room.width()) / inner.width(), double(room.height()) / inner.height()});
 }
 
-void placeOnScreen(QWidget* window, bool centre)
+namespace {
+
+// Fits the window into the available area; when `centre` is given, its frame's middle goes there first.
+void place(QWidget* window, const std::optional<QPoint>& centre)
 {
     if (window->isMaximized() || window->isFullScreen()) {
         return;
@@ -60,9 +65,51 @@ void placeOnScreen(QWidget* window, bool centre)
     const QSize outer = size.grownBy(frame);
     QPoint topLeft = window->frameGeometry().topLeft();
     if (centre) {
-        topLeft = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+        topLeft = *centre - QPoint(outer.width() / 2, outer.height() / 2);
     }
     topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
     topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
     window->move(topLeft);
+}
+
+// A filter sees the show event before the dialog's own handler, so the size and place set here are those the
+// dialog appears with, and the dialog keeps them instead of centring itself again.
+class ScreenKeeper : public QObject
+{
+public:
+    explicit ScreenKeeper(QWidget* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == dialog_ && event->type() == QEvent::Show && !event->spontaneous()) {
+            const QWidget* parent = dialog_->parentWidget();
+            placeOver(dialog_, parent ? parent->window() : nullptr);
+        }
+        return false;
+    }
+
+private:
+    QWidget* dialog_;
+};
+
+} // namespace
+
+void placeOnScreen(QWidget* window, bool centre)
+{
+    place(window, centre ? std::optional<QPoint>(availableArea(window).center()) : std::nullopt);
+}
+
+void placeOver(QWidget* window, const QWidget* over)
+{
+    if (!over || !over->isVisible() || over->isMinimized()) {
+        placeOnScreen(window, true);
+        return;
+    }
+    place(window, over->frameGeometry().center());
+}
+
+void keepOnScreen(QWidget* dialog)
+{
+    new ScreenKeeper(dialog);
 }

@@ -14,3 +14,11 @@ double shrinkToFit(const QWidget* window, QSize inner);
 // Makes a top-level window no larger than the available area of its screen and moves it wholly onto it;
 // with `centre` it goes to the middle of the screen.
 void placeOnScreen(QWidget* window, bool centre);
+
+// The same, centred over `over` (another window) as far as the screen allows.
+void placeOver(QWidget* window, const QWidget* over);
+
+// Places a dialog each time it is shown, before it reaches the screen: centred over its parent's window,
+// no larger than the screen leaves room for. For dialogs that would otherwise take their natural size,
+// Qt's own among them.
+void keepOnScreen(QWidget* dialog);

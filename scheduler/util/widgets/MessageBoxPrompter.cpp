@@ -1,5 +1,8 @@
 #include "MessageBoxPrompter.h"
 
+#include "RunnableFiles.h"
+#include "ScreenFit.h"
+
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -141,6 +144,10 @@ QString MessageBoxPrompter::openFileName(const FileDialogRequest& request, QWidg
     if (request.filterIndex >= 0 && request.filterIndex < request.filters.size()) {
         dialog.selectNameFilter(request.filters.at(request.filterIndex));
     }
+    if (request.runnableFilter >= 0 && request.runnableFilter < request.filters.size()) {
+        listRunnableFilesUnder(dialog, request.filters.at(request.runnableFilter));
+    }
+    keepOnScreen(&dialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }

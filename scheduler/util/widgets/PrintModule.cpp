@@ -1,6 +1,7 @@
 #include "PrintModule.h"
 
 #include "RuntimeError.h"
+#include "ScreenFit.h"
 #include "StringUtil.h"
 #include "Traced.h"
 
@@ -26,6 +27,7 @@ public:
         // No print-to-file choice either, unless there is no printer at all: then printing to a PDF file
         // is the only way left to get the report on paper.
         dialog.setOption(QAbstractPrintDialog::PrintToFile, QPrinterInfo::availablePrinters().isEmpty());
+        keepOnScreen(&dialog, true);
         return dialog.exec() == QDialog::Accepted;
     }
 };

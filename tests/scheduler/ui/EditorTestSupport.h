@@ -4,6 +4,7 @@
 // a trace trap that records every traced call and failure, a dialog whose modal showing runs a script, and
 // a way to answer a modal dialog that the code under test opens itself.
 
+#include "MessageBoxPrompter.h"
 #include "Profile.h"
 #include "RecordingTrap.h"
 #include "Schedule.h"
@@ -90,6 +91,26 @@ protected:
     ScriptedPrompter prompts;
     QList<int> expectedErrors;
     QString previousFolder;
+};
+
+// The platform's message boxes and file dialog in place of the scripted ones, for the tests that look at what
+// the user sees of them.
+class PlatformDialogsFixture : public ScheduleFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScheduleFixture::SetUp();
+        setPrompter(&messageBoxes);
+    }
+
+    void TearDown() override
+    {
+        setPrompter(&prompts);
+        ScheduleFixture::TearDown();
+    }
+
+    MessageBoxPrompter messageBoxes;
 };
 
 // A dialog with its modal showing replaced by a script that works the controls while it is "open": exec()

@@ -339,6 +339,7 @@ TEST_F(EventEditor, ProgramFileDialogOffersTwoChoicesAndCancelKeepsWhatWasTyped)
     EXPECT_TRUE(request.filters.at(1).startsWith(QLatin1String("All Files")));
     EXPECT_TRUE(request.filters.at(1).endsWith(QLatin1String("(*)")));
     EXPECT_EQ(request.filterIndex, 0);
+    EXPECT_EQ(request.runnableFilter, 0) << "the program filter lists the files the user may run";
     EXPECT_EQ(request.folder, QString());
 }
 

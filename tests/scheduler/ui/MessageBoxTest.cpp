@@ -5,7 +5,6 @@
 #include "CaseName.h"
 #include "EditorTestSupport.h"
 
-#include "MessageBoxPrompter.h"
 #include "frmScheduleEvent.h"
 
 #include <QDir>
@@ -16,23 +15,8 @@
 
 namespace {
 
-class MessageBox : public ScheduleFixture
+class MessageBox : public PlatformDialogsFixture
 {
-protected:
-    void SetUp() override
-    {
-        ScheduleFixture::SetUp();
-        // The platform's message box, not the scripted one.
-        setPrompter(&messageBoxes);
-    }
-
-    void TearDown() override
-    {
-        setPrompter(&prompts);
-        ScheduleFixture::TearDown();
-    }
-
-    MessageBoxPrompter messageBoxes;
 };
 
 // Saves a picture of the box when FAILSAFE_THEME_SHOTS names a folder, for a person to look at.

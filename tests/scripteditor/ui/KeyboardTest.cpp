@@ -96,8 +96,8 @@ TEST_F(Keyboard, NoLetterOfTheMainWindowHasTwoOwners)
     for (const QKeySequence& letter : letters) {
         EXPECT_EQ(letters.count(letter), 1) << letter.toString().toStdString();
     }
-    // The buttons that gave up their letter keep their captions.
-    EXPECT_EQ(form->menuButton("SSCommand4")->text(), "&Tools");
+    // The buttons that gave up their letter keep their captions' text, without the underline.
+    EXPECT_EQ(form->menuButton("SSCommand4")->text(), "Tools");
     EXPECT_EQ(form->menuButton("SSCommand4")->shortcut(), QKeySequence());
     EXPECT_EQ(form->menuButton("SSCommand1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
 }

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "CaseName.h"
+#include "TextContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -192,30 +196,59 @@ TEST(PageHighlighter, LargePagesAndLongLinesStayPlain)
     EXPECT_EQ(kindAt(editor.document(), int(longLine.size()) + 1), K::Attribute);
 }
 
+const std::pair<const char*, QPalette> palettes[] = {{"light", textcheck::lightPalette()},
+                                                     {"dark", textcheck::darkPalette()}};
+
+QColor colourOf(SyntaxKind kind, const QPalette& palette)
+{
+    return PageHighlighter::formatFor(kind, palette).foreground().color();
+}
+
 TEST(PageHighlighter, ColoursReadOnLightAndDarkPalettes)
 {
-    auto luminance = [](const QColor& colour) {
-        auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-    };
-    const std::pair<const char*, QPalette> palettes[] = {
-        {"light", QPalette(QColor(Qt::black), QColor(Qt::lightGray), QColor(Qt::white), QColor(Qt::darkGray),
-                           QColor(Qt::gray), QColor(Qt::black), QColor(Qt::white))},
-        {"dark", QPalette(QColor(Qt::white), QColor(45, 45, 45), QColor(90, 90, 90), QColor(20, 20, 20),
-                          QColor(60, 60, 60), QColor(230, 230, 230), QColor(30, 30, 30))},
-    };
     for (const auto& [name, palette] : palettes) {
         const QColor base = palette.color(QPalette::Base);
         QSet<QRgb> seen;
         for (int kind = 0; kind < kSyntaxKindCount; ++kind) {
-            const QColor colour = PageHighlighter::formatFor(SyntaxKind(kind), palette).foreground().color();
-            const double a = luminance(colour);
-            const double b = luminance(base);
-            const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-            EXPECT_GE(ratio, 4.5) << name << " palette, kind " << kind << ": " << colour.name().toStdString();
+            const QColor colour = colourOf(SyntaxKind(kind), palette);
+            EXPECT_GE(textcheck::contrast(colour, base), textcheck::Readable)
+                << name << " palette, kind " << kind << ": " << colour.name().toStdString();
             seen.insert(colour.rgb());
         }
         EXPECT_EQ(seen.size(), kSyntaxKindCount) << name << " palette: every kind its own colour";
+    }
+}
+
+// The hue the eye names in a colour, in degrees; none for a grey, which has too little colour for one.
+std::optional<double> hueOf(const QColor& colour)
+{
+    const QColor hsv = colour.toHsv();
+    if (hsv.hsvSaturationF() < 0.25f || hsv.hsvHueF() < 0) {
+        return std::nullopt;
+    }
+    return hsv.hsvHueF() * 360.0;
+}
+
+// Comments step back in grey; every other kind, keywords first, is told from them by a hue of its own, not
+// by another grey (a dark theme's visited-link grey made keywords look like comments).
+TEST(PageHighlighter, EveryKindDiffersFromCommentsInHue)
+{
+    const std::pair<const char*, SyntaxKind> kinds[] = {
+        {"keyword", K::Keyword},     {"string", K::String}, {"number", K::Number}, {"tag", K::Tag},
+        {"attribute", K::Attribute}, {"value", K::Value},   {"entity", K::Entity},
+    };
+    for (const auto& [paletteName, palette] : palettes) {
+        const std::optional<double> comment = hueOf(colourOf(K::Comment, palette));
+        for (const auto& [kindName, kind] : kinds) {
+            SCOPED_TRACE(std::string(paletteName) + " palette, " + kindName);
+            const QColor colour = colourOf(kind, palette);
+            const std::optional<double> hue = hueOf(colour);
+            ASSERT_TRUE(hue.has_value()) << colour.name().toStdString() << " is a grey";
+            if (comment) {
+                const double apart = std::abs(*hue - *comment);
+                EXPECT_GE(std::min(apart, 360.0 - apart), 30.0) << colour.name().toStdString();
+            }
+        }
     }
 }
 

@@ -284,13 +284,14 @@ TEST_F(Snippets, TheEightButtonsOpenTheirMenusAtThePointer)
 {
     const MenuButtonCase buttons[] = {
         {"SSCommand6", "&All commands", 0, 1335, "mnuj"},
-        {"SSCommand4", "&Tools", 1320, 1335, "mnutools"},
+        // The menu bar owns T, H and V: those buttons show their captions without an underlined letter.
+        {"SSCommand4", "Tools", 1320, 1335, "mnutools"},
         {"SSCommand1", "&Structure", 2760, 1095, "mnustructure"},
         {"SSCommand2", "&Window", 3840, 1095, "mnuwindow"},
         {"SSCommand3", "&Document", 4920, 1095, "mnudocument"},
-        {"SSCommand5", "&History", 6000, 1095, "mnuhistory"},
-        {"SSCommand7", "&Variables", 7080, 1095, "mnuvariables"},
-        {"SSCommand8", "&Time / Date", 8160, 1095, "mnutimedate"},
+        {"SSCommand5", "History", 6000, 1095, "mnuhistory"},
+        {"SSCommand7", "Variables", 7080, 1095, "mnuvariables"},
+        {"SSCommand8", "Time / Date", 8160, 1095, "mnutimedate"},
     };
     showAndActivate();
     for (const MenuButtonCase& b : buttons) {

@@ -1,0 +1,10 @@
+#include "ReadablePaletteChecks.h"
+
+namespace {
+
+TEST(ReadableText, KeepsReadableThemesAndMendsTheOthers)
+{
+    readablepalette::expectReadableThemesAreKeptAndOthersMended();
+}
+
+} // namespace
