@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. scripts/compiler-cache.sh
 # Only what the package holds is built: the tests are not, so installing must not ask for everything.
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
 cmake --build build-package -j"$(nproc)" --target zvcron scriptel manual_pages

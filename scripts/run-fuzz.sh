@@ -14,8 +14,7 @@ targets=("$@")
 # clang with the fuzzer and sanitizer runtimes besides what the build needs.
 bash scripts/install-deps.sh clang libclang-rt-dev
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. scripts/compiler-cache.sh
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 

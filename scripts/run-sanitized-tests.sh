@@ -5,11 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. scripts/compiler-cache.sh
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
-# Compiled with -O1, as the fuzz targets are, so the instrumented tests run faster than unoptimised ones.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
+# Compiled with -O1, as the fuzz targets are, so the instrumented tests run faster than unoptimised ones,
+# and with line tables only (-g1): the sanitizers' reports keep their file and line, the objects a third.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${launcher[@]}" \
     -DCMAKE_CXX_FLAGS="$sanitize -O1" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
     >/dev/null
 cmake --build build-asan -j"$(nproc)"

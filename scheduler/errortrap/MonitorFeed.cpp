@@ -36,7 +36,7 @@ void MonitorFeed::start(const QString& prefix, const QString& banner, int levels
 
 qint64 MonitorFeed::clock()
 {
-    return link_.isOpen() ? qint64(link_.query(0)) : 0;
+    return link_.isOpen() ? qint64(link_.query(MonitorQuery::Clock)) : 0;
 }
 
 void MonitorFeed::sendLine(const QString& line)
@@ -84,9 +84,12 @@ void MonitorFeed::error(const ErrorRecord& record)
              QStringLiteral(" : ") + record.description);
 }
 
+// A hold freezes the program between two calls the way the error report does: every window is disabled
+// and the event loop runs, so the tick keeps arriving but stops at its first traced call. The hold question
+// is asked again before the monitor is brought forward, because the developer may have let go meanwhile.
 void MonitorFeed::holdCheck(int& waits)
 {
-    if (!active_ || link_.query(1) == 0) {
+    if (!active_ || link_.query(MonitorQuery::Hold) == 0) {
         return;
     }
     QList<QPointer<QWidget>> disabled;
@@ -96,12 +99,12 @@ void MonitorFeed::holdCheck(int& waits)
             disabled << window;
         }
     }
-    if (link_.query(1) != 0) {
+    if (link_.query(MonitorQuery::Hold) != 0) {
         link_.activateMonitorWindow();
     }
     holding_ = true;
     ++waits;
-    while (link_.isOpen() && link_.query(1) != 0 && link_.query(2) == 0) {
+    while (link_.isOpen() && link_.query(MonitorQuery::Hold) != 0 && link_.query(MonitorQuery::Release) == 0) {
         QEventLoop pause;
         QTimer::singleShot(50, &pause, &QEventLoop::quit);
         pause.exec();

@@ -23,6 +23,13 @@
 
 class QLocalSocket;
 
+// The questions of query 0x0401 (its wParam).
+enum class MonitorQuery : int {
+    Clock = 0,   // the monitor's clock in microseconds (a 32-bit count that wraps)
+    Hold = 1,    // non-zero: the developer asks the program to stop between two calls
+    Release = 2, // non-zero: the developer lets a held program go on
+};
+
 class TraceMonitorLink
 {
 public:
@@ -40,6 +47,7 @@ public:
     // The monitor's answer to a line; 0 when the link is not open or the monitor did not answer.
     qint32 sendLine(const QString& line);
     // The answer to query 0x0401 with this wParam; 0 without a monitor.
+    qint32 query(MonitorQuery question) { return query(int(question)); }
     qint32 query(int wParam);
     void activateMonitorWindow();
 

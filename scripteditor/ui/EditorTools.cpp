@@ -93,7 +93,12 @@ QString EditorTools::helpTopicAnchor()
 void EditorTools::find()
 {
     if (!find1_) {
-        find1_ = new find1(*this, host_.hostWindow());
+        find1_ = new find1(host_.hostWindow());
+        connect(find1_, &find1::findRequested, this, [this](const QString& text, bool fromCaret, int options) {
+            if (startFind(text, fromCaret, options, find1_)) {
+                find1_->hide();
+            }
+        });
     }
     find1_->showModeless();
 }

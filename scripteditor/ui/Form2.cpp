@@ -1,10 +1,12 @@
 #include "Form2.h"
 
+#include "CommandBars.h"
 #include "EditingArea.h"
 #include "EditorCommands.h"
 #include "EditorDialogs.h"
+#include "EditorStatusBar.h"
 #include "EditorTools.h"
-#include "LockKeys.h"
+#include "FileDrop.h"
 #include "ScreenFit.h"
 #include "SnippetTable.h"
 #include "Twips.h"
@@ -14,28 +16,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCursor>
-#include <QDropEvent>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTime>
 #include <QTimer>
-#include <QToolBar>
 
 #include <utility>
 
@@ -56,35 +48,6 @@ QFont defaultEditorFont()
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSize(10);
     return fixed;
-}
-
-// A picture for the tool bar: the desktop theme's icon when there is one, else the style's own, else a
-// small drawn sign so that no button is blank.
-QIcon toolIcon(const QString& themeName, QStyle::StandardPixmap standard, const QString& sign)
-{
-    QIcon icon = QIcon::fromTheme(themeName);
-    if (!icon.isNull()) {
-        return icon;
-    }
-    if (standard != QStyle::SP_CustomBase) {
-        icon = QApplication::style()->standardIcon(standard);
-        if (!icon.isNull()) {
-            return icon;
-        }
-    }
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(40, 60, 110), 1.5));
-    painter.setBrush(QColor(235, 240, 250));
-    painter.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 3, 3);
-    QFont font = painter.font();
-    font.setPixelSize(sign.size() > 1 ? 9 : 14);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(2, 2, 20, 20), Qt::AlignCenter, sign);
-    return QIcon(pixmap);
 }
 
 // Wrapping a line costs time that grows with the square of its length where it has no place to break (a
@@ -134,53 +97,6 @@ bool printOnDefaultPrinter(const QString& text, QString* error)
     return true;
 }
 
-// The open and save dialogs' choice of document: HTML first, then server-side-include pages (each dialog
-// words that entry its own way), scripts and any file.
-FileChoice documentChoice(const QString& title, const QString& ssiFilter)
-{
-    FileChoice choice;
-    choice.title = title;
-    choice.filters = {QStringLiteral("HTML files (*.htm, *.html) (*.htm *.html)"), ssiFilter,
-                      QStringLiteral("Javascripts (*.js) (*.js)"), QStringLiteral("Any file... *.* (*)")};
-    choice.filterIndex = 0;
-    choice.defaultSuffix = QStringLiteral("htm");
-    choice.hidePatterns = true;
-    return choice;
-}
-
-// A menu button remembers whether the keyboard pressed it (Space, or its letter), so that its menu can
-// open under it rather than at a mouse pointer that may be anywhere.
-class MenuButton : public QPushButton
-{
-public:
-    using QPushButton::QPushButton;
-    bool takeKeyboardPress() { return std::exchange(byKeyboard_, false); }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::Shortcut) {
-            byKeyboard_ = true;
-        }
-        return QPushButton::event(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) {
-            byKeyboard_ = true;
-        }
-        QPushButton::keyPressEvent(event);
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        byKeyboard_ = false;
-        QPushButton::mousePressEvent(event);
-    }
-
-private:
-    bool byKeyboard_ = false;
-};
-
 } // namespace
 
 Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPrinter)
@@ -195,13 +111,19 @@ Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPr
     RT1->setFont(defaultEditorFont());
     RT1->setContextMenuPolicy(Qt::CustomContextMenu);
     RT1->installEventFilter(this);
-    setAcceptDrops(true);
+    connect(new FileDrop(this, {RT1}), &FileDrop::dropped, this, &Form2::openFromOutside);
     dlogFont_ = RT1->font();
 
+    fileCommands_ = new FileCommands(document_, *this, this);
     buildMenus();
-    buildToolBar();
+    Toolbar1 = new EditorToolBar(this);
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    // Each button runs its menu item, so whoever connects a menu item connects the button.
+    connect(Toolbar1, &EditorToolBar::itemChosen, this, [this](const QString& item) { action(item)->trigger(); });
     buildMenuButtons();
-    buildStatusBar();
+    StatusBar1 = new EditorStatusBar(this);
+    setStatusBar(StatusBar1);
+    StatusBar1->showTypingMode(RT1->overwriteMode());
 
     connect(RT1, &QPlainTextEdit::customContextMenuRequested, this,
             [this](const QPoint& pos) { menu(QStringLiteral("mnuedit"))->popup(RT1->mapToGlobal(pos)); });
@@ -218,18 +140,13 @@ Form2::Form2(QWidget* parent) : QMainWindow(parent), printSink_(printOnDefaultPr
     const QRect area = twipsRect(0, 1200, 9255, 4695);
     RT1->setGeometry(area.x(), area.y() - Toolbar1->height(), area.width(), area.height());
 
-    connectTools();
+    tools_ = new EditorTools(*this, this);
 
     // Start-up load: the document is untitled and clean.
     showDocumentName();
 }
 
 Form2::~Form2() = default;
-
-void Form2::connectTools()
-{
-    tools_ = new EditorTools(*this, this);
-}
 
 QAction* Form2::addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut)
 {
@@ -324,57 +241,20 @@ void Form2::buildJavaScriptMenu(QMenu* menu, const MenuNode& node)
     }
 }
 
-void Form2::buildToolBar()
-{
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setFloatable(false);
-    Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    Toolbar1->setFixedHeight(twipsToPixels(510));
-    Toolbar1->setIconSize(QSize(22, 22));
-    addToolBar(Qt::TopToolBarArea, Toolbar1);
-
-    // Buttons count from 1, separators included, as the tool bar reports them; each runs its menu item,
-    // so whoever connects a menu item connects the button.
-    int index = 0;
-    for (const EditorCommand& command : editorCommands()) {
-        const ToolBarButton& b = command.button;
-        if (!b.tooltip) {
-            continue;
-        }
-        if (b.separatorBefore) {
-            Toolbar1->addSeparator();
-            ++index;
-        }
-        ++index;
-        // The pictures are looked up in the icon theme once the window shows.
-        QAction* button = Toolbar1->addAction(QString());
-        button->setToolTip(QString::fromLatin1(b.tooltip));
-        button->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
-        const QString item = QString::fromLatin1(command.name);
-        toolBarItems_.insert(index, item);
-        pendingIcons_.append({button, &b});
-        connect(button, &QAction::triggered, this, [this, item] { action(item)->trigger(); });
-    }
-}
-
-void Form2::ensureToolBarIcons()
-{
-    for (const auto& [button, b] : std::exchange(pendingIcons_, {})) {
-        button->setIcon(toolIcon(QString::fromLatin1(b->theme), b->standard, QString::fromLatin1(b->sign)));
-    }
-}
-
 QToolBar* Form2::toolBar() const
 {
-    const_cast<Form2*>(this)->ensureToolBarIcons();
+    Toolbar1->ensureIcons();
     return Toolbar1;
+}
+
+QStatusBar* Form2::statusBarWidget() const
+{
+    return StatusBar1;
 }
 
 void Form2::Toolbar1_ButtonClick(int index)
 {
-    const QString item = toolBarItems_.value(index);
+    const QString item = Toolbar1->itemAt(index);
     if (!item.isEmpty()) {
         action(item)->trigger();
     }
@@ -382,119 +262,24 @@ void Form2::Toolbar1_ButtonClick(int index)
 
 void Form2::buildMenuButtons()
 {
-    struct Button
-    {
-        QPushButton** member;
-        const char* name;
-        const char* caption;
-        int left;
-        int width;
-        const char* menu;
-    };
-    const Button buttons[] = {
-        {&SSCommand6, "SSCommand6", "&All commands", 0, 1335, "mnuj"},
-        {&SSCommand4, "SSCommand4", "&Tools", 1320, 1335, "mnutools"},
-        {&SSCommand1, "SSCommand1", "&Structure", 2760, 1095, "mnustructure"},
-        {&SSCommand2, "SSCommand2", "&Window", 3840, 1095, "mnuwindow"},
-        {&SSCommand3, "SSCommand3", "&Document", 4920, 1095, "mnudocument"},
-        {&SSCommand5, "SSCommand5", "&History", 6000, 1095, "mnuhistory"},
-        {&SSCommand7, "SSCommand7", "&Variables", 7080, 1095, "mnuvariables"},
-        {&SSCommand8, "SSCommand8", "&Time / Date", 8160, 1095, "mnutimedate"},
-    };
     QList<QKeySequence> usedLetters;
     for (const QAction* item : menuBar()->actions()) {
         usedLetters.append(QKeySequence::mnemonic(item->text()));
     }
-    for (const Button& b : buttons) {
-        auto* button = new MenuButton(QString::fromLatin1(b.caption), central_);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::TabFocus);
-        // The buttons were laid out for a small dialog font; keep their captions inside them.
-        QFont small = button->font();
-        small.setPointSizeF(std::min<qreal>(small.pointSizeF(), 8.5));
-        button->setFont(small);
-        const QRect r = twipsRect(b.left, 600, b.width, 495);
-        button->setGeometry(r.x(), r.y() - Toolbar1->height(), r.width(), r.height());
-        // A letter the menu bar or an earlier button already owns would only move the focus here; such a
-        // button keeps its caption and is reached with Tab and Space.
-        const QKeySequence letter = QKeySequence::mnemonic(button->text());
-        if (usedLetters.contains(letter)) {
-            button->setShortcut(QKeySequence());
-        }
-        usedLetters.append(letter);
-        const QString opened = QString::fromLatin1(b.menu);
-        // From the mouse the menu opens where the pointer is; from the keyboard, under the button.
-        connect(button, &QPushButton::clicked, this, [this, opened, button] {
-            menu(opened)->popup(button->takeKeyboardPress() ? button->mapToGlobal(QPoint(0, button->height()))
-                                                            : QCursor::pos());
-        });
-        *b.member = button;
+    const QList<QPushButton*> made =
+        makeMenuButtons(central_, Toolbar1->height(), usedLetters,
+                        [this](const QString& menuName, const QPoint& at) { menu(menuName)->popup(at); });
+    for (QPushButton* button : made) {
         buttons_.insert(button->objectName(), button);
     }
-}
-
-void Form2::buildStatusBar()
-{
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(true);
-    setStatusBar(StatusBar1);
-
-    auto panel = [this](const QString& text, int widthTwips, Qt::Alignment alignment, bool stretch) {
-        auto* label = new QLabel(text, StatusBar1);
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        label->setAlignment(alignment | Qt::AlignVCenter);
-        if (!stretch) {
-            label->setMinimumWidth(twipsToPixels(widthTwips));
-        }
-        if (stretch) {
-            StatusBar1->addWidget(label, 1);
-        } else {
-            StatusBar1->addPermanentWidget(label);
-        }
-        return label;
-    };
-    panelText_ = panel(QStringLiteral("Scriptel 1.0"), 7056, Qt::AlignLeft, true);
-    // The lock key panels are lit while their key is on, dimmed while it is off or cannot be read.
-    panelCaps_ = panel(QStringLiteral("CAPS"), 1058, Qt::AlignHCenter, false);
-    panelNum_ = panel(QStringLiteral("NUM"), 1058, Qt::AlignHCenter, false);
-    panelIns_ = panel(QStringLiteral("INS"), 1058, Qt::AlignHCenter, false);
-    panelTime_ = panel(QString(), 1411, Qt::AlignHCenter, false);
-    // The first panel takes what the others leave; holding it at its design width would keep the window
-    // wider than a small or scaled screen.
-    panelText_->setMinimumWidth(0);
-    panelText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    updateInsertPanel();
-    updateClock();
-
-    // The status bar keeps its own clock.
-    auto* clock = new QTimer(StatusBar1);
-    clock->setInterval(1000);
-    connect(clock, &QTimer::timeout, this, &Form2::updateClock);
-    clock->start();
-}
-
-void Form2::updateInsertPanel()
-{
-    panelIns_->setText(RT1->overwriteMode() ? QStringLiteral("OVR") : QStringLiteral("INS"));
-}
-
-void Form2::updateLockKeys()
-{
-    const std::optional<LockKeys> keys = readLockKeys();
-    const QString unknown = keys ? QString() : QStringLiteral("The state of this key cannot be read on this desktop.");
-    panelCaps_->setEnabled(keys && keys->caps);
-    panelNum_->setEnabled(keys && keys->num);
-    panelCaps_->setToolTip(unknown);
-    panelNum_->setToolTip(unknown);
-}
-
-void Form2::updateClock()
-{
-    updateLockKeys();
-    panelTime_->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+    SSCommand1 = buttons_.value(QStringLiteral("SSCommand1"));
+    SSCommand2 = buttons_.value(QStringLiteral("SSCommand2"));
+    SSCommand3 = buttons_.value(QStringLiteral("SSCommand3"));
+    SSCommand4 = buttons_.value(QStringLiteral("SSCommand4"));
+    SSCommand5 = buttons_.value(QStringLiteral("SSCommand5"));
+    SSCommand6 = buttons_.value(QStringLiteral("SSCommand6"));
+    SSCommand7 = buttons_.value(QStringLiteral("SSCommand7"));
+    SSCommand8 = buttons_.value(QStringLiteral("SSCommand8"));
 }
 
 QAction* Form2::action(const QString& itemName) const
@@ -574,144 +359,6 @@ void Form2::InsertSnippet(const QString& text, int caretBack, bool focus)
     }
 }
 
-bool Form2::askToSave(const QString& question)
-{
-    if (!document_.isModified()) {
-        return true;
-    }
-    switch (editorDialogs().question(question, this)) {
-    case Reply::Yes:
-        return mnusave_Click(); // a cancelled or failed save stops the command
-    case Reply::No:
-        return true;
-    case Reply::Cancel:
-        return false;
-    }
-    return false;
-}
-
-void Form2::mnunew_Click()
-{
-    if (!askToSave(QStringLiteral("Document has changed, do you wish to save it?"))) {
-        return;
-    }
-    loadText(QString());
-    document_.reset();
-    showDocumentName();
-}
-
-void Form2::mnuopen_Click()
-{
-    if (!askToSave(QStringLiteral("Document has changed. Do you wish to save it?"))) {
-        return;
-    }
-    ChosenFile = editorDialogs().openFileName(
-        documentChoice(QStringLiteral("Open Document..."), QStringLiteral("SSI HTML Document(*.shtml) (*.shtml)")),
-        this);
-    if (ChosenFile.isEmpty()) {
-        return;
-    }
-    openDocument(ChosenFile);
-}
-
-bool Form2::openDocument(const QString& path)
-{
-    EditorDocument::Opened opened = document_.open(path);
-    if (!opened.ok) {
-        editorDialogs().notice(opened.message, this);
-        return false;
-    }
-    loadText(opened.text);
-    showDocumentName();
-    return true;
-}
-
-void Form2::openFromOutside(const QString& path)
-{
-    if (!isVisible()) {
-        // Named at start while the introduction screen shows: opened when the window comes up.
-        pendingOpen_ = path;
-        return;
-    }
-    if (!askToSave(QStringLiteral("Document has changed. Do you wish to save it?"))) {
-        return;
-    }
-    ChosenFile = path;
-    openDocument(path);
-}
-
-QString Form2::droppedFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls()) {
-        return QString();
-    }
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) {
-            return url.toLocalFile();
-        }
-    }
-    return QString();
-}
-
-bool Form2::takeDrop(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (droppedFile(drag->mimeData()).isEmpty()) {
-            return false;
-        }
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = droppedFile(drop->mimeData());
-        if (path.isEmpty()) {
-            return false;
-        }
-        drop->acceptProposedAction();
-        // The save question must not run inside the drag and drop exchange, which holds the dragging
-        // program until it ends.
-        QTimer::singleShot(0, this, [this, path] { openFromOutside(path); });
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-bool Form2::writeDocument(const QString& path)
-{
-    const EditorDocument::Saved saved = document_.saveAs(path, documentText());
-    if (!saved.message.isEmpty()) {
-        editorDialogs().notice(saved.message, this);
-    }
-    showDocumentName();
-    return saved.ok;
-}
-
-bool Form2::mnusave_Click()
-{
-    if (document_.isUntitled()) {
-        return mnusaveas_Click();
-    }
-    return writeDocument(document_.path());
-}
-
-bool Form2::mnusaveas_Click()
-{
-    const QString name = editorDialogs().saveFileName(
-        documentChoice(QStringLiteral("Save Document As..."), QStringLiteral("SSI+ HTML Files (*.shtml) (*.shtml)")),
-        this);
-    if (name.isEmpty() || name == QLatin1String(" ")) {
-        return false;
-    }
-    ChosenFile = name;
-    return writeDocument(name);
-}
-
 void Form2::mnuprint_Click()
 {
     QString reason;
@@ -722,7 +369,7 @@ void Form2::mnuprint_Click()
 
 void Form2::mnuexit_Click()
 {
-    if (askToSave(QStringLiteral("Document has changed. Do you wish to save it before closing?"))) {
+    if (fileCommands_->mayEnd()) {
         endProgram();
     }
 }
@@ -733,7 +380,7 @@ void Form2::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!askToSave(QStringLiteral("Document has changed. Do you wish to save it before closing?"))) {
+    if (!fileCommands_->mayEnd()) {
         event->ignore();
         return;
     }
@@ -856,10 +503,7 @@ void Form2::showEvent(QShowEvent* event)
         // The first time in the middle of the screen; later the window only stays wholly on it.
         placeOnScreen(this, !placed_);
         placed_ = true;
-        if (!pendingOpen_.isEmpty()) {
-            QTimer::singleShot(0, this,
-                               [this, path = std::exchange(pendingOpen_, QString())] { openFromOutside(path); });
-        }
+        fileCommands_->windowShown();
     }
 }
 
@@ -871,31 +515,10 @@ bool Form2::event(QEvent* event)
         // them their shortcuts) and the tool bar's pictures.
         QTimer::singleShot(0, this, [this] {
             ensureMenuItems();
-            ensureToolBarIcons();
+            Toolbar1->ensureIcons();
         });
     }
     return handled;
-}
-
-void Form2::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!takeDrop(event)) {
-        QMainWindow::dragEnterEvent(event);
-    }
-}
-
-void Form2::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (!takeDrop(event)) {
-        QMainWindow::dragMoveEvent(event);
-    }
-}
-
-void Form2::dropEvent(QDropEvent* event)
-{
-    if (!takeDrop(event)) {
-        QMainWindow::dropEvent(event);
-    }
 }
 
 void Form2::resizeEvent(QResizeEvent* event)
@@ -908,9 +531,6 @@ void Form2::resizeEvent(QResizeEvent* event)
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RT1 && takeDrop(event)) {
-        return true;
-    }
     if (watched == RT1 && event->type() == QEvent::ShortcutOverride) {
         // A key typed before the menus' items were made still finds its shortcut.
         ensureMenuItems();
@@ -931,23 +551,16 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
     if (watched == RT1 && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock) {
-            updateLockKeys();
+            StatusBar1->refreshLockKeys();
         }
     }
     if (watched == RT1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
             RT1->setOverwriteMode(!RT1->overwriteMode());
-            updateInsertPanel();
+            StatusBar1->showTypingMode(RT1->overwriteMode());
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void Form2::openRecoveredPage(const QString& text, const QString& path)
-{
-    loadText(text);
-    document_.recover(path);
-    showDocumentName();
 }

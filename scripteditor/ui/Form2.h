@@ -1,11 +1,13 @@
 #pragma once
 
 // Scriptel's main window: the tool bar, the eight menu buttons, the editing area that shows the one
-// document, the status bar and the menus; the file, edit, font and insertion commands. The document's
-// state and its open and save rules are the EditorDocument's.
+// document, the status bar and the menus; the edit, font and insertion commands. The document's state and
+// its open and save rules are the EditorDocument's; the file commands are FileCommands' (their handlers
+// here hand over to it).
 
 #include "DocumentHost.h"
 #include "EditorDocument.h"
+#include "FileCommands.h"
 
 #include <QFont>
 #include <QHash>
@@ -14,18 +16,17 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QMenu;
-class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
+class EditorStatusBar;
+class EditorToolBar;
 class EditorTools;
 class options1;
-struct ToolBarButton;
 
-class Form2 : public QMainWindow, public DocumentHost
+class Form2 : public QMainWindow, public DocumentHost, private DocumentView
 {
     Q_OBJECT
 
@@ -48,39 +49,39 @@ public:
     QPushButton* menuButton(const QString& name) const;
     // The tool bar, with its pictures.
     QToolBar* toolBar() const;
-    QStatusBar* statusBarWidget() const { return StatusBar1; }
+    QStatusBar* statusBarWidget() const;
 
     const EditorDocument& document() const { return document_; }
     bool isUntitled() const { return document_.isUntitled(); }
     bool isModified() const { return document_.isModified(); }
-    QString chosenFile() const { return ChosenFile; }
+    QString chosenFile() const { return fileCommands_->chosenFile(); }
     DocumentFormat documentFormat() const { return document_.format(); }
     // The editing area's text with '\n' line breaks, U+2028 and U+00A0 kept as they are.
-    QString documentText() const;
+    QString documentText() const override;
 
     // Start-up steps: the ready-made page at the caret, or an empty text; neither marks the document
     // modified, and neither can be undone.
     void insertReadyMadeText();
     void clearStartupText();
     // A page brought back from a snapshot: its text, with its path (empty: untitled), modified.
-    void openRecoveredPage(const QString& text, const QString& path);
+    void openRecoveredPage(const QString& text, const QString& path) { fileCommands_->openRecovered(text, path); }
 
     // The insertion behind every JavaScript command: replace the selection by text, leave the caret
     // caretBack characters before the end of it, give the editing area the focus if asked to.
     void InsertSnippet(const QString& text, int caretBack, bool focus);
 
     // File commands. Save and Save As answer whether the document was written.
-    void mnunew_Click();
-    void mnuopen_Click();
-    bool mnusave_Click();
-    bool mnusaveas_Click();
+    void mnunew_Click() { fileCommands_->newDocument(); }
+    void mnuopen_Click() { fileCommands_->open(); }
+    bool mnusave_Click() { return fileCommands_->save(); }
+    bool mnusaveas_Click() { return fileCommands_->saveAs(); }
     void mnuprint_Click();
     void mnuexit_Click();
 
     // Opens a page named from outside (the command line, a dropped file) with the Open command's rules:
     // the save question first when the document is modified, then the page. Before the window is first
     // shown the page is kept and opened when it shows.
-    void openFromOutside(const QString& path);
+    void openFromOutside(const QString& path) { fileCommands_->openFromOutside(path); }
 
     // Edit commands and the font command.
     void mnucut_Click();
@@ -127,39 +128,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the file commands see of this window.
+    void loadText(const QString& text) override;
+    void showDocumentName() override;
+    bool isShown() const override { return isVisible(); }
+    QWidget* dialogParent() override { return this; }
+
     void buildMenus();
-    void buildToolBar();
     void buildMenuButtons();
-    void buildStatusBar();
-    void connectTools();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {});
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
     void buildJavaScriptMenu(QMenu* menu, const struct MenuNode& node);
     void ensureJavaScriptMenu();
     void ensureMenuItems();
-    void ensureToolBarIcons();
 
-    void showDocumentName();
-    void loadText(const QString& text);
-    bool writeDocument(const QString& path);
-    // Reads the page into the editing area and names the document after it; says why when it cannot.
-    bool openDocument(const QString& path);
-    // A dragged local file: accepted when entering, opened when dropped. False for anything else.
-    bool takeDrop(QEvent* event);
-    static QString droppedFile(const QMimeData* data);
-    // The save question for New, Open and closing: true when the command may go on.
-    bool askToSave(const QString& question);
-    void updateInsertPanel();
-    void updateClock();
-    void updateLockKeys();
-
-    QToolBar* Toolbar1 = nullptr;
+    EditorToolBar* Toolbar1 = nullptr;
     QPushButton* SSCommand1 = nullptr;
     QPushButton* SSCommand2 = nullptr;
     QPushButton* SSCommand3 = nullptr;
@@ -169,23 +155,16 @@ private:
     QPushButton* SSCommand7 = nullptr;
     QPushButton* SSCommand8 = nullptr;
     QPlainTextEdit* RT1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QLabel* panelText_ = nullptr;
-    QLabel* panelCaps_ = nullptr;
-    QLabel* panelNum_ = nullptr;
-    QLabel* panelIns_ = nullptr;
-    QLabel* panelTime_ = nullptr;
+    EditorStatusBar* StatusBar1 = nullptr;
     QWidget* central_ = nullptr;
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QPushButton*> buttons_;
-    QHash<int, QString> toolBarItems_;                              // tool bar index: the menu item its button runs
-    QList<std::pair<QAction*, const ToolBarButton*>> pendingIcons_; // buttons still without a picture
 
     EditorDocument document_;
-    QString ChosenFile; // the last file named in the open or save dialog
-    QFont dlogFont_;    // the font dialog's current values
+    FileCommands* fileCommands_ = nullptr;
+    QFont dlogFont_; // the font dialog's current values
     int rightMargin_ = 0;
     bool loading_ = false; // text changes made by the program itself
     bool ended_ = false;
@@ -193,7 +172,6 @@ private:
     bool menuItemsBuilt_ = false;
     bool placed_ = false;  // shown on screen once already
     bool painted_ = false; // drawn once already
-    QString pendingOpen_;  // named before the window was shown
     PrintSink printSink_;
     options1* options1_ = nullptr;
     EditorTools* tools_ = nullptr;

@@ -1,6 +1,5 @@
 #include "find1.h"
 
-#include "EditorTools.h"
 #include "TextSearch.h"
 
 #include <QButtonGroup>
@@ -10,8 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-find1::find1(EditorTools& tools, QWidget* parent)
-    : ToolWindow(QStringLiteral("Find..."), 5160, 1290, parent), tools_(tools)
+find1::find1(QWidget* parent) : ToolWindow(QStringLiteral("Find..."), 5160, 1290, parent)
 {
     Label1 = new QLabel(QStringLiteral("Find:"), this);
     place(Label1, 0, 120, 1095, 285, true);
@@ -54,9 +52,7 @@ void find1::Command1_Click()
     } else if (Option2->isChecked() && !Option1->isChecked()) {
         options = TextSearch::WholeWord;
     }
-    if (tools_.startFind(Text1->text(), fromCaret, options, this)) {
-        hide();
-    }
+    emit findRequested(Text1->text(), fromCaret, options);
 }
 
 void find1::Command2_Click()

@@ -1,10 +1,10 @@
 #pragma once
 
-// The Find dialog: the text to look for, where to start and the two search options.
+// The Find dialog: the text to look for, where to start and the two search options. Find asks its owner to
+// search (findRequested); the owner hides the window once something was found.
 
 #include "ToolWindow.h"
 
-class EditorTools;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,7 +15,7 @@ class find1 : public ToolWindow
 {
     Q_OBJECT
 public:
-    explicit find1(EditorTools& tools, QWidget* parent = nullptr);
+    explicit find1(QWidget* parent = nullptr);
 
     QLabel* Label1;
     QLineEdit* Text1;
@@ -29,9 +29,10 @@ public:
     void Command1_Click();
     void Command2_Click();
 
+signals:
+    // options: TextSearch's NoOption, MatchCase or WholeWord.
+    void findRequested(const QString& text, bool fromCaret, int options);
+
 protected:
     void reject() override;
-
-private:
-    EditorTools& tools_;
 };

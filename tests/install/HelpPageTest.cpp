@@ -2,6 +2,7 @@
 // page beside the program, an installation keeps it in share/scriptel.
 
 #include "HelpPage.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 

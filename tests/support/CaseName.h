@@ -31,12 +31,17 @@ struct CaseName
 template <class Case>
 concept NamedCase = std::convertible_to<decltype(std::declval<const Case&>().name), std::string>;
 
-// In the unnamed namespace on purpose: the cases are declared in their test file's unnamed namespace,
-// which is this one, so gtest finds this PrintTo by argument-dependent lookup, and being constrained it is
-// preferred to gtest's own catch-all.
+// gtest looks PrintTo up by argument-dependent lookup alone, in the case's own namespace, and a constrained
+// PrintTo there is preferred to gtest's catch-all. Cases are declared either in their test file's unnamed
+// namespace (this header's unnamed namespace is the same one) or at file scope, so one is declared in each.
 namespace {
 template <NamedCase Case> void PrintTo(const Case& c, std::ostream* os)
 {
     *os << c.name;
 }
 } // namespace
+
+template <NamedCase Case> void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}

@@ -2,8 +2,7 @@
 
 class QWidget;
 
-// Moves ThisForm so that it is centred on the screen: left = (screen width - window width) / 2 and
-// top = (screen height - window height) / 2, remainders dropped. With a ParentForm that is a window and
-// not minimised, the parent's width and height take the screen's place; the parent's own position is
-// not added. Traced under "COMMON".
+// Moves ThisForm to the middle of the screen. With a ParentForm that is a window and not minimised, it is
+// centred on the parent's size instead, measured from the screen's corner: the parent's own position is not
+// added, as the classic routine did. Traced under "COMMON".
 void CenterForm(QWidget* ThisForm, QWidget* ParentForm = nullptr);

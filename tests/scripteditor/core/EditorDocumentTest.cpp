@@ -2,6 +2,7 @@
 // rules.
 
 #include "EditorDocument.h"
+#include "CaseName.h"
 #include "FileBytes.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "EditorFixture.h"
 #include "Twips.h"
 

@@ -1,8 +1,9 @@
 // The error trap's pure parts, without a window, a file or a trap: the catalogue's texts and an error record
 // rendered as the log gets it.
 
-#include "ErrorCatalogue.h"
 #include "ErrorRecord.h"
+#include "CaseName.h"
+#include "ErrorCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The trace stack, the error entry and its log record, run silently (SilentRun=1) so that no window is
-// shown; the window itself is tested in tst_frmFAILSAFE.cpp.
+// shown; the window itself is tested in frmFAILSAFETest.cpp.
 
 #include "CaseName.h"
 #include "FailsafeFixture.h"

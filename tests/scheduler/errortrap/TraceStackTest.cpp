@@ -1,8 +1,8 @@
 // The trace stack on its own, and the argument text of a deferred call: read from the call's frame while the
 // call runs, kept once the call settles, and never read from a frame whose call has ended.
 
-#include "BestEffort.h"
 #include "TraceStack.h"
+#include "BestEffort.h"
 #include "Traced.h"
 
 #include <gtest/gtest.h>
