@@ -7,14 +7,18 @@
 
 namespace {
 
-// The characters of [from, to) as the document's plain text shows them.
-QString plainSpan(QTextDocument* document, qsizetype from, qsizetype to)
+// The characters of [from, to) as the document's plain text shows them, or as a save writes them.
+QString span(QTextDocument* document, qsizetype from, qsizetype to, DocumentText::Form form)
 {
     QTextCursor cursor(document);
     cursor.setPosition(int(from));
     cursor.setPosition(int(to), QTextCursor::KeepAnchor);
-    QString span = cursor.selectedText();
-    for (QChar& c : span) {
+    QString text = cursor.selectedText();
+    if (form == DocumentText::Form::Saved) {
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        return text;
+    }
+    for (QChar& c : text) {
         switch (c.unicode()) {
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
@@ -29,7 +33,7 @@ QString plainSpan(QTextDocument* document, qsizetype from, qsizetype to)
             break;
         }
     }
-    return span;
+    return text;
 }
 
 qsizetype plainLength(QTextDocument* document)
@@ -39,7 +43,7 @@ qsizetype plainLength(QTextDocument* document)
 
 } // namespace
 
-DocumentText::DocumentText(QObject* parent) : QObject(parent) {}
+DocumentText::DocumentText(QObject* parent, Form form) : QObject(parent), form_(form) {}
 
 const QString& DocumentText::of(QTextDocument* document)
 {
@@ -62,7 +66,7 @@ const QString& DocumentText::of(QTextDocument* document)
             reload(); // a notice reached past the end of the text: take it whole
             return text_;
         }
-        text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, plainSpan(document, dirtyFrom_, dirtyToNow_));
+        text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, span(document, dirtyFrom_, dirtyToNow_, form_));
         if (text_.size() != length) {
             reload();
         }
@@ -98,7 +102,14 @@ void DocumentText::documentChanged(int position, int removed, int added)
 
 void DocumentText::reload()
 {
-    text_ = document_ ? document_->toPlainText() : QString();
+    if (!document_) {
+        text_ = QString();
+    } else if (form_ == Form::Saved) {
+        text_ = document_->toRawText();
+        text_.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    } else {
+        text_ = document_->toPlainText();
+    }
     loaded_ = true;
     dirty_ = false;
 }

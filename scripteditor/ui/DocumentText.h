@@ -6,6 +6,10 @@
 // part that was edited.
 //
 // Positions in the text are the document's positions: every line break is one character ("\n").
+//
+// Two forms of the text: Plain, as QTextDocument::toPlainText() gives it (for searching), and Saved, with
+// U+00A0 and U+2028 kept as they are, as a save writes the page. Copies of the text are shared, not
+// copied, until the next edit.
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +21,8 @@ class DocumentText : public QObject
 {
     Q_OBJECT
 public:
-    explicit DocumentText(QObject* parent = nullptr);
+    enum class Form { Plain, Saved };
+    explicit DocumentText(QObject* parent = nullptr, Form form = Form::Plain);
 
     // The document's plain text as it is now.
     const QString& of(QTextDocument* document);
@@ -26,6 +31,7 @@ private:
     void documentChanged(int position, int removed, int added);
     void reload();
 
+    Form form_;
     QPointer<QTextDocument> document_;
     QString text_;
     bool loaded_ = false;

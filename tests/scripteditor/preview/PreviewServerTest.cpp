@@ -4,6 +4,7 @@
 
 #include "PreviewServer.h"
 #include "CaseName.h"
+#include "ListeningSockets.h"
 #include "PrintQt.h"
 #include "RawHttp.h"
 #include "SiteFixture.h"
@@ -167,19 +168,9 @@ TEST(PreviewServer, ListensOn127001Only)
         running.server.addressOf(u"/page.shtml"_s).toString(),
         u"http://127.0.0.1:%1/%2/page.shtml"_s.arg(port).arg(QString::fromLatin1(running.server.site().secret())));
 
-    const QString ss = QStandardPaths::findExecutable(u"ss"_s);
-    ASSERT_FALSE(ss.isEmpty()) << "ss (iproute2) is missing; scripts/install-deps.sh installs it";
-    QProcess listing;
-    listing.start(ss, {u"-ltnH"_s});
-    ASSERT_TRUE(listing.waitForFinished(10000));
-    QStringList ours;
-    for (const QString& line : QString::fromLocal8Bit(listing.readAllStandardOutput()).split(u'\n')) {
-        const QStringList columns = line.simplified().split(u' ');
-        if (columns.size() >= 4 && columns.at(3).endsWith(u":%1"_s.arg(port))) {
-            ours.append(columns.at(3));
-        }
-    }
-    EXPECT_EQ(ours, QStringList{u"127.0.0.1:%1"_s.arg(port)});
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"ss"_s).isEmpty())
+        << "ss (iproute2) is missing; scripts/install-deps.sh installs it";
+    EXPECT_EQ(listeningAddresses(port), QStringList{u"127.0.0.1:%1"_s.arg(port)});
 
     for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
         if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol) {
