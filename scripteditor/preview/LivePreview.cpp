@@ -5,6 +5,13 @@ LivePreview::LivePreview(QObject* parent) : QObject(parent), watch_(kPauseMs)
     // The server's thread names the files; the watch takes them up on this one.
     connect(&server_, &PreviewServer::filesServed, &watch_, &ServedFilesWatch::watch);
     connect(&watch_, &ServedFilesWatch::changed, &server_, &PreviewServer::reloadBrowsers);
+    // What the server kept of a file is trusted while the watch looks after it, and dropped at its first
+    // change.
+    SiteFileCache& cache = server_.site().cache();
+    connect(&watch_, &ServedFilesWatch::watching, this, [&cache](const QStringList& files) { cache.trust(files); });
+    connect(&watch_, &ServedFilesWatch::fileTouched, this, [&cache](const QString& file) { cache.forget(file); });
+    connect(&watch_, &ServedFilesWatch::folderTouched, this,
+            [&cache](const QString& folder) { cache.forgetFolder(folder); });
 }
 
 LivePreview::~LivePreview()

@@ -1,7 +1,6 @@
 #include "PreviewServer.h"
 
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <microhttpd.h>
 
@@ -53,7 +52,6 @@ struct PreviewServer::Daemon
     mutable std::mutex lock; // guards what follows
     std::vector<Stream*> streams;
     bool stopping = false;
-    QSet<QString> served;
 
     static void* recordTarget(void*, const char* uri, MHD_Connection*) { return new RequestRecord{QByteArray(uri)}; }
 
@@ -184,16 +182,14 @@ struct PreviewServer::Daemon
         }
     }
 
+    // Files the watch does not look after yet: new ones, and those whose kept copy it no longer vouches
+    // for (they changed since).
     void noteServed(const QStringList& files)
     {
         QStringList fresh;
-        {
-            std::lock_guard guard(lock);
-            for (const QString& file : files) {
-                if (!served.contains(file)) {
-                    served.insert(file);
-                    fresh.append(file);
-                }
+        for (const QString& file : files) {
+            if (!owner->site_->cache().isTrusted(file)) {
+                fresh.append(file);
             }
         }
         if (!fresh.isEmpty()) {

@@ -45,8 +45,9 @@ public:
     int listeningPages() const;
 
 signals:
-    // Files an answer was made from that no earlier answer used, by their real paths. Sent from the
-    // server's thread; a receiver in another thread gets it queued.
+    // Files an answer was made from that the watch should take up (again), by their real paths: those no
+    // earlier answer used, and those that changed since. Sent from the server's thread; a receiver in
+    // another thread gets it queued.
     void filesServed(const QStringList& realPaths);
 
 private:

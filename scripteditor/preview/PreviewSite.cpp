@@ -157,15 +157,16 @@ PreviewResponse PreviewSite::serve(const QString& sitePath, const QByteArray& qu
         if (sitePath != page->sitePath()) {
             return previewErrorResponse(404);
         }
-        return serveFile(sitePath, QString(), query, page);
+        SiteFiles files(page);
+        return serveFile(files, sitePath, QString(), query);
     }
-    const SiteFiles files(page);
+    SiteFiles files(page, &cache_);
     std::optional<QString> real = files.realPathOf(sitePath);
     if (!real) {
         return previewErrorResponse(404);
     }
     QString servedPath = sitePath;
-    if (*real != page->realPath() && QFileInfo(*real).isDir()) {
+    if (*real != page->realPath() && files.isFolder(*real)) {
         if (!sitePath.endsWith(QLatin1Char('/'))) {
             // Relative addresses in the folder's index need the folder's own address to end in "/".
             PreviewResponse response;
@@ -181,7 +182,7 @@ PreviewResponse PreviewSite::serve(const QString& sitePath, const QByteArray& qu
         real.reset();
         for (const QString& index : {QStringLiteral("index.html"), QStringLiteral("index.shtml")}) {
             real = files.realPathOf(sitePath + index);
-            if (real && (*real == page->realPath() || QFileInfo(*real).isFile())) {
+            if (real && (*real == page->realPath() || !files.isFolder(*real))) {
                 servedPath = sitePath + index;
                 break;
             }
@@ -191,31 +192,29 @@ PreviewResponse PreviewSite::serve(const QString& sitePath, const QByteArray& qu
             return previewErrorResponse(404);
         }
     }
-    return serveFile(servedPath, *real, query, page);
+    return serveFile(files, servedPath, *real, query);
 }
 
-PreviewResponse PreviewSite::serveFile(const QString& sitePath, const QString& realPath, const QByteArray& query,
-                                       const SharedPreviewPage& page) const
+PreviewResponse PreviewSite::serveFile(SiteFiles& files, const QString& sitePath, const QString& realPath,
+                                       const QByteArray& query) const
 {
-    SiteFiles files(page);
-    const bool isPage = realPath.isEmpty() || realPath == page->realPath();
-    std::optional<QByteArray> bytes = isPage ? page->bytes() : files.read(realPath);
+    const PreviewPage& page = files.page();
+    const bool isPage = realPath.isEmpty() || realPath == page.realPath();
+    std::optional<QByteArray> bytes = isPage ? page.bytes() : files.read(realPath);
     if (!bytes) {
         return previewErrorResponse(404);
     }
     const QString name = QFileInfo(sitePath).fileName();
     PreviewResponse response;
     response.contentType = contentTypeOf(name, *bytes);
-    if (!isPage) {
-        response.filesUsed.append(realPath);
-    }
-    if (!page->isUntitled() && usesServerSideIncludes(name)) {
-        const SsiRequest request{sitePath, isPage ? page->realPath() : realPath, query, std::time(nullptr)};
+    if (!page.isUntitled() && usesServerSideIncludes(name)) {
+        const SsiRequest request{sitePath, isPage ? page.realPath() : realPath, query, std::time(nullptr)};
         *bytes = processServerSideIncludes(*bytes, request, files);
-        for (const QString& used : files.used()) {
-            if (used != page->realPath() && !response.filesUsed.contains(used)) {
-                response.filesUsed.append(used);
-            }
+    }
+    // The page is read from the editor, not from disk: it is not watched.
+    for (const QString& used : files.used()) {
+        if (page.isUntitled() || used != page.realPath()) {
+            response.filesUsed.append(used);
         }
     }
     if (isHtml(response.contentType)) {
@@ -223,7 +222,7 @@ PreviewResponse PreviewSite::serveFile(const QString& sitePath, const QString& r
     }
     // The editor knows the page's encoding; a file from disk is left to the browser, as it would be.
     if (isPage) {
-        response.contentType += "; charset=" + page->charset();
+        response.contentType += "; charset=" + page.charset();
     }
     response.body = std::move(*bytes);
     addCommonHeaders(response);

@@ -16,6 +16,7 @@
 // and none carries a CORS header.
 
 #include "PreviewPage.h"
+#include "SiteFileCache.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,6 +25,8 @@
 #include <atomic>
 #include <mutex>
 #include <utility>
+
+class SiteFiles;
 
 struct PreviewRequest
 {
@@ -60,19 +63,23 @@ public:
     // The address path of a site path: "/<secret>/inc/my%20header.html".
     QString addressPath(const QString& sitePath) const;
 
+    // What answers kept of the site's files.
+    SiteFileCache& cache() const { return cache_; }
+
     // The answer to one request; may run on any thread.
     PreviewResponse answer(const PreviewRequest& request) const;
 
 private:
     bool hostAllowed(const QByteArray& host) const;
     PreviewResponse serve(const QString& sitePath, const QByteArray& query) const;
-    PreviewResponse serveFile(const QString& sitePath, const QString& realPath, const QByteArray& query,
-                              const SharedPreviewPage& page) const;
+    PreviewResponse serveFile(SiteFiles& files, const QString& sitePath, const QString& realPath,
+                              const QByteArray& query) const;
 
     const QByteArray secret_;
     std::atomic<quint16> port_ = 0;
     mutable std::mutex pageLock_;
     SharedPreviewPage page_;
+    mutable SiteFileCache cache_;
 };
 
 // A short HTML page for an answer that is not a file.

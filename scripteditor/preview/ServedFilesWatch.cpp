@@ -13,41 +13,48 @@ ServedFilesWatch::ServedFilesWatch(int pauseMs, QObject* parent) : QObject(paren
 
 void ServedFilesWatch::watch(const QStringList& files)
 {
-    QStringList folders;
+    QStringList ready;
     for (const QString& file : files) {
-        if (files_.contains(file)) {
-            continue;
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!watchedFolders_.contains(folder) && watcher_.addPath(folder)) {
+            watchedFolders_.insert(folder);
         }
         files_.insert(file);
-        watcher_.addPath(file);
-        const QString folder = QFileInfo(file).absolutePath();
-        if (!folders.contains(folder) && !watcher_.directories().contains(folder)) {
-            folders.append(folder);
+        if (!watchedFiles_.contains(file) && watcher_.addPath(file)) {
+            watchedFiles_.insert(file);
+        }
+        if (watchedFiles_.contains(file) && watchedFolders_.contains(folder)) {
+            ready.append(file);
         }
     }
-    if (!folders.isEmpty()) {
-        watcher_.addPaths(folders);
+    if (!ready.isEmpty()) {
+        emit watching(ready);
     }
 }
 
 QStringList ServedFilesWatch::watchedFiles() const
 {
-    return QStringList(files_.cbegin(), files_.cend());
+    return QStringList(watchedFiles_.cbegin(), watchedFiles_.cend());
 }
 
 void ServedFilesWatch::fileChanged(const QString& file)
 {
-    Q_UNUSED(file);
+    // A file deleted or renamed over loses its watch with the old file.
+    if (!watcher_.files().contains(file)) {
+        watchedFiles_.remove(file);
+    }
+    emit fileTouched(file);
     pause_.start();
 }
 
 void ServedFilesWatch::folderChanged(const QString& folder)
 {
+    emit folderTouched(folder);
     // Only a folder change that brings back a watched file counts: one written next to it does not.
-    const QStringList watched = watcher_.files();
-    for (const QString& file : files_) {
-        if (!watched.contains(file) && QFileInfo(file).absolutePath() == folder && QFileInfo::exists(file)) {
-            watcher_.addPath(file);
+    for (const QString& file : std::as_const(files_)) {
+        if (!watchedFiles_.contains(file) && QFileInfo(file).absolutePath() == folder && QFileInfo::exists(file) &&
+            watcher_.addPath(file)) {
+            watchedFiles_.insert(file);
             pause_.start();
         }
     }
@@ -56,10 +63,9 @@ void ServedFilesWatch::folderChanged(const QString& folder)
 void ServedFilesWatch::settle()
 {
     // A file replaced by a rename lost its watch with the old file; take the new one up.
-    const QStringList watched = watcher_.files();
-    for (const QString& file : files_) {
-        if (!watched.contains(file) && QFileInfo::exists(file)) {
-            watcher_.addPath(file);
+    for (const QString& file : std::as_const(files_)) {
+        if (!watchedFiles_.contains(file) && QFileInfo::exists(file) && watcher_.addPath(file)) {
+            watchedFiles_.insert(file);
         }
     }
     emit changed();

@@ -302,7 +302,7 @@ private:
     }
 
     // The file a "virtual" or "file" attribute names, seen from the file at `from`.
-    std::optional<Place> locate(const QByteArray& kind, const QByteArray& value, const Place& from) const
+    std::optional<Place> locate(const QByteArray& kind, const QByteArray& value, const Place& from)
     {
         const SiteRoot& root = files_.root();
         if (!root.isValid() || value.isEmpty()) {
@@ -329,9 +329,9 @@ private:
             if (!sitePath) {
                 return std::nullopt;
             }
+            // The including file's real path has its links followed already, so its folder is real too.
             const std::optional<QString> real = files_.realPathOf(*sitePath);
-            const SiteRoot folder(QFileInfo(from.realPath).absolutePath());
-            if (!real || !folder.contains(*real)) {
+            if (!real || !pathLiesUnder(*real, QFileInfo(from.realPath).absolutePath())) {
                 return std::nullopt;
             }
             return Place{*sitePath, *real};
@@ -339,7 +339,7 @@ private:
         return std::nullopt;
     }
 
-    std::optional<QByteArray> variable(const QByteArray& name, const Settings& settings) const
+    std::optional<QByteArray> variable(const QByteArray& name, const Settings& settings)
     {
         if (const auto own = settings.variables.constFind(name); own != settings.variables.cend()) {
             return *own;
@@ -368,7 +368,7 @@ private:
 
     // A value with "$name" and "${name}" replaced by the variables' values ("" for an unknown one);
     // "\$" keeps a dollar sign.
-    QByteArray substituted(const QByteArray& value, const Settings& settings) const
+    QByteArray substituted(const QByteArray& value, const Settings& settings)
     {
         if (!value.contains('$')) {
             return value;

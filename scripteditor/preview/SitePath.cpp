@@ -73,16 +73,22 @@ SiteRoot::SiteRoot(const QString& folder)
     }
 }
 
-bool SiteRoot::contains(const QString& realPath) const
+bool pathLiesUnder(const QString& realPath, const QString& realFolder)
 {
-    if (folder_.isEmpty() || realPath.isEmpty()) {
+    if (realFolder.isEmpty() || realPath.isEmpty()) {
         return false;
     }
-    if (realPath == folder_) {
+    if (realPath == realFolder) {
         return true;
     }
-    const QString prefix = folder_.endsWith(QLatin1Char('/')) ? folder_ : folder_ + QLatin1Char('/');
-    return realPath.startsWith(prefix);
+    // "/site-two" does not lie under "/site".
+    return realPath.startsWith(realFolder) &&
+           (realFolder.endsWith(QLatin1Char('/')) || realPath.at(realFolder.size()) == QLatin1Char('/'));
+}
+
+bool SiteRoot::contains(const QString& realPath) const
+{
+    return pathLiesUnder(realPath, folder_);
 }
 
 std::optional<QString> SiteRoot::realPathOf(const QString& sitePath) const

@@ -54,6 +54,9 @@ private:
     QString folder_;
 };
 
+// Whether a real path is the real folder or lies below it (both with links followed already).
+bool pathLiesUnder(const QString& realPath, const QString& realFolder);
+
 // The real path of a file, links followed, also for one that does not exist yet (its folder's real path
 // and its name); empty when its folder does not exist either.
 QString realPathOfFile(const QString& path);

@@ -146,8 +146,10 @@ TEST_F(LivePreviewTest, AChangeOnDiskToAFileThePageUsedReloadsTheBrowsers)
                        QFile::encodeName(files.path("site/inc/header.html")).constData()),
               0);
     EXPECT_TRUE(stream.heard("event: reload"));
+    EXPECT_TRUE(get("/page.shtml").body.contains("<h1>Header three</h1>"));
     files.write("site/inc/header.html", "<h1>Header four</h1>");
     EXPECT_TRUE(stream.heard("event: reload"));
+    EXPECT_TRUE(get("/page.shtml").body.contains("<h1>Header four</h1>"));
 
     files.write("site/style.css", "p {}");
     EXPECT_TRUE(stream.heard("event: reload"));
@@ -155,6 +157,25 @@ TEST_F(LivePreviewTest, AChangeOnDiskToAFileThePageUsedReloadsTheBrowsers)
     // A file the page did not use changes nothing.
     files.write("site/index.html", "changed");
     EXPECT_FALSE(stream.heard("event: reload", 1000));
+}
+
+// What the server keeps of a file is used without looking at the disk once the watch looks after the file;
+// a link put in the file's place is never followed, not even before the watch has told.
+TEST_F(LivePreviewTest, AKeptFileReplacedByALinkOutIsNeverFollowed)
+{
+    Stream stream(preview.server().port(), preview.server().site().secret());
+    const QString header = files.real("site/inc/header.html");
+    get("/page.shtml");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.server().site().cache().isTrusted(header); }, 10000));
+
+    ASSERT_TRUE(QFile::remove(header));
+    files.link("../../outside/secret.txt", "site/inc/header.html");
+    EXPECT_FALSE(get("/page.shtml").body.contains("outside secret"));
+    EXPECT_TRUE(stream.heard("event: reload"));
+    const QByteArray after = get("/page.shtml").body;
+    EXPECT_FALSE(after.contains("outside secret"));
+    EXPECT_TRUE(after.contains("[an error occurred while processing this directive]"));
+    EXPECT_FALSE(preview.server().site().cache().isTrusted(header));
 }
 
 class ForwardingPagesTest : public ::testing::Test

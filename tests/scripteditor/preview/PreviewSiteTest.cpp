@@ -6,9 +6,12 @@
 #include "CaseName.h"
 #include "LiveReload.h"
 #include "PrintQt.h"
+#include "SiteFileCache.h"
 #include "SiteFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -211,6 +214,14 @@ TEST_F(PreviewSiteTest, OnlyHtmlGetsTheReloadScriptAndFilesFromDiskAreWatched)
     EXPECT_TRUE(get("/.scriptel-live/events").eventStream);
 }
 
+TEST_F(PreviewSiteTest, ANamedPipeIsNotServedAndHoldsNothingUp)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(files.path("site/pipe.html")).constData(), 0600), 0);
+    EXPECT_EQ(get("/pipe.html").status, 404);
+    site.setPage(files.page("site/page.shtml", u"<!--#include virtual=\"/pipe.html\" -->"_s));
+    EXPECT_EQ(get("/page.shtml").body.right(51), "[an error occurred while processing this directive]");
+}
+
 TEST_F(PreviewSiteTest, IncludedFilesAreWatched)
 {
     site.setPage(files.page("site/page.shtml", u"<!--#include virtual=\"/inc/header.html\" -->"_s));
@@ -251,6 +262,44 @@ TEST(LiveReloadScript, StandsAfterTheDoctypeOrFirst)
     EXPECT_EQ(withLiveReloadScript(little, u"/s/r.js"_s),
               QByteArray("\xFF\xFE") +
                   QByteArray(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2));
+}
+
+// Kept copies: used while the file is as it was read, read again otherwise; trusted only when the file is
+// still as read when the watch takes it up; within the budget.
+TEST(SiteFileCacheTest, KeepsCopiesOnlyWhileTheyHold)
+{
+    SiteFixture files;
+    const QString style = files.real("site/style.css");
+    SiteFileCache cache(1024, 40);
+    const auto read = [&](const QString& path) { return cache.read(path, *factsOfName(path)); };
+
+    EXPECT_EQ(read(style), "body { color: black; }\n");
+    EXPECT_EQ(cache.keptBytes(), 23);
+    files.write("site/style.css", "p { margin: 0; }\n");
+    EXPECT_EQ(read(style), "p { margin: 0; }\n");
+
+    // Changed after it was read, before the watch took it up: not trusted, and dropped.
+    files.write("site/style.css", "p {}\n");
+    cache.trust({style});
+    EXPECT_FALSE(cache.isTrusted(style));
+    EXPECT_EQ(read(style), "p {}\n");
+    cache.trust({style});
+    EXPECT_EQ(cache.trustedCopy(style), "p {}\n");
+    cache.forgetFolder(files.real("site"));
+    EXPECT_FALSE(cache.trustedCopy(style));
+
+    // Over the budget the oldest copy goes; too large a file is never kept.
+    read(style);
+    const QString header = files.real("site/inc/header.html");
+    read(header);
+    const QString index = files.real("site/index.html");
+    read(index);
+    EXPECT_LE(cache.keptBytes(), 40);
+    files.write("site/large.html", QByteArray(2000, 'x'));
+    EXPECT_EQ(read(files.real("site/large.html"))->size(), 2000);
+    EXPECT_LE(cache.keptBytes(), 40);
+    // A folder is not a file.
+    EXPECT_FALSE(cache.read(files.real("site/inc"), *factsOfName(files.real("site/inc"))));
 }
 
 } // namespace

@@ -1,0 +1,296 @@
+// The Live Preview, measured in one run:
+//  - from a key typed into the main window's editing area to the new text in Chromium's DOM (the
+//    preview reloads after a 100 ms pause in typing, so that pause is part of every figure), for a 100 KB
+//    page and for the 20 MB page; 20 keys each, the median and the slowest reported;
+//  - serving a .shtml page made of 200 includes against serving the same bytes from one flat file, the two
+//    requests taken turn about over the same connection-per-request path, the ratio reported;
+//  - what a pause costs the editor's own thread on the 20 MB page (handing the text to the server), against
+//    one copy of the whole text.
+
+#include "EditorDialogs.h"
+#include "EditorTools.h"
+#include "Form2.h"
+#include "HeadlessBrowser.h"
+#include "LivePreview.h"
+#include "LivePreviewCommand.h"
+#include "RawHttp.h"
+#include "StartupSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Records the page the browser is given; answers every question with No.
+class BenchDialogs : public EditorDialogs
+{
+public:
+    QString file;
+    QUrl shown;
+    Reply question(const QString&, QWidget*) override { return Reply::No; }
+    void notice(const QString& text, QWidget*) override { qFatal("unexpected notice: %s", qPrintable(text)); }
+    QString openFileName(const FileChoice&, QWidget*) override { return file; }
+    QString saveFileName(const FileChoice&, QWidget*) override { return file; }
+    QFont chooseFont(const QFont& current, QWidget*) override { return current; }
+    bool openUrl(const QUrl& url) override
+    {
+        shown = url;
+        return true;
+    }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+};
+
+class MemoryStore : public StartupStore
+{
+public:
+    QMap<QString, QString> values = {{"Existance", "1"}, {"ShowIntro", "0"}, {"ReadyText", "0"}, {"Maximized", "0"}};
+    std::optional<QString> read(const QString& key) override
+    {
+        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
+    }
+    void write(const QString& key, const QString& value) override { values.insert(key, value); }
+};
+
+// A page of ordinary HTML rows of about `size` bytes that ends in an open paragraph, where the keys go.
+QByteArray pageOf(qsizetype size)
+{
+    QByteArray page = "<!DOCTYPE html>\n<html><body>\n<table>\n";
+    page.reserve(size + 100);
+    for (int i = 0; page.size() < size; ++i) {
+        page += "<tr><td class=\"cell\">Row " + QByteArray::number(i) +
+                " text with a <a href=\"page.htm\">link</a> in it</td></tr>\n";
+    }
+    return page + "</table>\n<p id=\"typed\">";
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Key to DOM: the real main window (offscreen) with its Live Preview, and the browser on the preview.
+void keyToBrowser(benchmark::State& state, qsizetype pageSize)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = dir.filePath("page.html");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(pageOf(pageSize));
+    file.close();
+
+    BenchDialogs dialogs;
+    setEditorDialogs(&dialogs);
+    MemoryStore store;
+    setStartupStore(&store);
+    dialogs.file = path;
+    Form2 form;
+    form.mnuopen_Click();
+    QTextCursor end = form.editingArea()->textCursor();
+    end.movePosition(QTextCursor::End);
+    form.editingArea()->setTextCursor(end);
+    form.action("mnulivepreview")->trigger();
+
+    HeadlessBrowser browser;
+    QString error;
+    if (!browser.start(&error) || !browser.navigate(dialogs.shown) ||
+        !browser.waitUntil("document.readyState === 'complete' && !!document.getElementById('typed')", 60000)) {
+        state.SkipWithError(qPrintable("no browser: " + error));
+        setEditorDialogs(nullptr);
+        setStartupStore(nullptr);
+        return;
+    }
+    std::vector<double> times;
+    int typed = 0;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::sendEvent(form.editingArea(), &press);
+        QApplication::sendEvent(form.editingArea(), &release);
+        ++typed;
+        const bool shown = browser.waitUntil(
+            QString("document.getElementById('typed') && document.getElementById('typed').textContent.length === %1")
+                .arg(typed),
+            30000);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        if (!shown) {
+            state.SkipWithError("the typed text never reached the browser");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+        // Settled before the next key: loaded, and no reload left over.
+        browser.waitUntil("document.readyState === 'complete'", 30000);
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 200) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    if (!times.empty()) {
+        state.counters["median_ms"] = median(times);
+        state.counters["slowest_ms"] = *std::max_element(times.begin(), times.end());
+    }
+    setEditorDialogs(nullptr);
+    setStartupStore(nullptr);
+}
+
+BENCHMARK_CAPTURE(keyToBrowser, Page100KB, 100 * 1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK_CAPTURE(keyToBrowser, Page20MB, 20 * 1024 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+
+// A site with a .shtml page of 200 includes and a flat page of the very bytes it gives.
+struct IncludeSite
+{
+    QTemporaryDir dir;
+    LivePreview preview;
+    QByteArray host;
+    QByteArray secret;
+
+    IncludeSite()
+    {
+        QDir(dir.path()).mkpath("inc");
+        QByteArray page = "<!DOCTYPE html>\n<html><body>\n";
+        for (int i = 0; i < 200; ++i) {
+            const QByteArray name = "part" + QByteArray::number(i) + ".html";
+            QFile part(dir.filePath("inc/" + QString::fromLatin1(name)));
+            part.open(QIODevice::WriteOnly);
+            part.write("<div class=\"part\"><h2>Part " + QByteArray::number(i) +
+                       "</h2><p>Some words of the part, as a header or a menu would have them.</p></div>\n");
+            page += "<!--#include virtual=\"/inc/" + name + "\" -->\n";
+        }
+        page += "</body></html>\n";
+        write("page.shtml", page);
+        write("edited.html", "");
+        QString error;
+        preview.start(&error);
+        preview.show(std::make_shared<const PreviewPage>(dir.filePath("edited.html"), "Untitled.htm", "<p>edited</p>",
+                                                         DocumentFormat()));
+        host = "127.0.0.1:" + QByteArray::number(preview.server().port());
+        secret = preview.server().site().secret();
+        // The flat page holds what the includes make, without the reload script the server adds to both.
+        const QByteArray processed = get("/page.shtml").body;
+        const QByteArray script = "<script src=\"/" + secret + "/.scriptel-live/reload.js\"></script>";
+        write("flat.html", QByteArray(processed).replace(script, ""));
+    }
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    RawReply get(const QByteArray& path)
+    {
+        return rawExchange(preview.server().port(), rawGet("/" + secret + path, host));
+    }
+};
+
+void BM_Serve_IncludesAgainstFlat(benchmark::State& state)
+{
+    IncludeSite site;
+    if (site.get("/page.shtml").body != site.get("/flat.html").body) {
+        state.SkipWithError("the two pages differ");
+        return;
+    }
+    double includes = 0;
+    double flat = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(site.get("/page.shtml").body.size());
+        includes += clock.nsecsElapsed();
+        clock.restart();
+        benchmark::DoNotOptimize(site.get("/flat.html").body.size());
+        flat += clock.nsecsElapsed();
+    }
+    const double n = double(state.iterations());
+    state.counters["shtml_us"] = includes / n / 1000;
+    state.counters["flat_us"] = flat / n / 1000;
+    state.counters["ratio"] = includes / flat;
+    state.counters["bytes"] = double(site.get("/flat.html").body.size());
+}
+BENCHMARK(BM_Serve_IncludesAgainstFlat)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+// The editor's share of a pause on the 20 MB page: the longest the editor's thread is busy at a time from a
+// key to the page handed over (the kept text brought up to date, one copy, shared with the server from
+// then on), which is the longest the next key could wait; against one copy of the whole text.
+void BM_Pause_LongestBusy20MB(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = dir.filePath("page.html");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(pageOf(20 * 1024 * 1024));
+    file.close();
+    BenchDialogs dialogs;
+    setEditorDialogs(&dialogs);
+    MemoryStore store;
+    setStartupStore(&store);
+    dialogs.file = path;
+    Form2 form;
+    form.mnuopen_Click();
+    form.action("mnulivepreview")->trigger();
+    LivePreview& preview = form.tools()->livePreviewCommand()->preview();
+    for (auto _ : state) {
+        QTextCursor(form.editingArea()->document()).insertText("x");
+        const SharedPreviewPage before = preview.page();
+        qint64 longest = 0;
+        QElapsedTimer wait;
+        wait.start();
+        while (preview.page() == before && wait.elapsed() < 5000) {
+            QElapsedTimer slice;
+            slice.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            longest = std::max(longest, slice.nsecsElapsed());
+        }
+        state.SetIterationTime(double(longest) / 1e9);
+    }
+    setEditorDialogs(nullptr);
+    setStartupStore(nullptr);
+}
+BENCHMARK(BM_Pause_LongestBusy20MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_Pause_CopyOfTheWhole20MBText(benchmark::State& state)
+{
+    QPlainTextEdit area;
+    area.setPlainText(QString::fromUtf8(pageOf(20 * 1024 * 1024)));
+    for (auto _ : state) {
+        QString text = area.document()->toRawText();
+        benchmark::DoNotOptimize(text.size());
+    }
+}
+BENCHMARK(BM_Pause_CopyOfTheWhole20MBText)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
