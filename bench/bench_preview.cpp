@@ -191,8 +191,19 @@ struct IncludeSite
         secret = preview.server().site().secret();
         // The flat page holds what the includes make, without the reload script the server adds to both.
         const QByteArray processed = get("/page.shtml").body;
+        settle();
         const QByteArray script = "<script src=\"/" + secret + "/.scriptel-live/reload.js\"></script>";
         write("flat.html", QByteArray(processed).replace(script, ""));
+    }
+    // As in the editor, the watch takes up what was served (on this thread's event loop) before the next
+    // answers.
+    void settle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
     }
     void write(const QString& name, const QByteArray& bytes)
     {
@@ -213,6 +224,7 @@ void BM_Serve_IncludesAgainstFlat(benchmark::State& state)
         state.SkipWithError("the two pages differ");
         return;
     }
+    site.settle();
     double includes = 0;
     double flat = 0;
     for (auto _ : state) {

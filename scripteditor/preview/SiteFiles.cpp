@@ -33,8 +33,11 @@ std::optional<QString> SiteFiles::realPathOf(const QString& sitePath)
     const QString candidate =
         (realFolder->endsWith(QLatin1Char('/')) ? *realFolder : *realFolder + QLatin1Char('/')) + name;
     // A copy the watch vouches for is a plain file that has not changed, nor has anything in its folder.
-    if (cache_ && cache_->isTrusted(candidate)) {
-        return candidate;
+    if (cache_) {
+        if (std::optional<QByteArray> copy = cache_->trustedCopy(candidate)) {
+            lastTrusted_ = {candidate, std::move(*copy)};
+            return candidate;
+        }
     }
     const std::optional<FileFacts> facts = factsOfName(candidate);
     if (!facts) {
@@ -70,7 +73,10 @@ std::optional<QByteArray> SiteFiles::read(const QString& realPath)
         use(realPath);
         return page_->bytes();
     }
-    std::optional<QByteArray> bytes = cache_ ? cache_->trustedCopy(realPath) : std::nullopt;
+    // The file realPathOf() just found, as a rule.
+    std::optional<QByteArray> bytes = realPath == lastTrusted_.first && !lastTrusted_.first.isEmpty()
+                                          ? std::optional(lastTrusted_.second)
+                                          : (cache_ ? cache_->trustedCopy(realPath) : std::nullopt);
     if (bytes) {
         use(realPath);
         return bytes;

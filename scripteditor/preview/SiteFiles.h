@@ -60,6 +60,7 @@ private:
     SiteFileCache* cache_;
     QHash<QString, std::optional<QString>> folders_; // site folder: its real path, for this answer
     QHash<QString, FileFacts> seen_;                 // real path: its facts, for this answer
+    std::pair<QString, QByteArray> lastTrusted_;     // the trusted copy realPathOf() found last
     QStringList used_;
     QSet<QString> usedSet_;
 };

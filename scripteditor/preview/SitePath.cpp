@@ -8,7 +8,8 @@
 std::optional<QString> decodeSitePath(QByteArrayView encoded, QStringView folder)
 {
     // Decoded exactly once: whatever "%" the decoded bytes hold is part of a name.
-    const QByteArray bytes = QByteArray::fromPercentEncoding(encoded.toByteArray());
+    const QByteArray bytes =
+        encoded.contains('%') ? QByteArray::fromPercentEncoding(encoded.toByteArray()) : encoded.toByteArray();
     if (bytes.contains('\0') || bytes.contains('\\')) {
         return std::nullopt;
     }
@@ -30,6 +31,11 @@ QString siteFolderOf(const QString& sitePath)
 
 std::optional<QString> resolveDotSegments(QStringView path)
 {
+    // Most paths have nothing to resolve.
+    if (path.startsWith(QLatin1Char('/')) && !path.contains(QLatin1String("//")) &&
+        !path.contains(QLatin1String("/.")) && path != QLatin1String("/.")) {
+        return path.toString();
+    }
     QList<QStringView> kept;
     const QList<QStringView> segments = path.split(QLatin1Char('/'));
     for (const QStringView segment : segments) {
