@@ -1,7 +1,9 @@
 // The Live Preview, measured in one run:
 //  - from a key typed into the main window's editing area to the new text in Chromium's DOM (the
 //    preview reloads after a 100 ms pause in typing, so that pause is part of every figure), for a 100 KB
-//    page and for the 20 MB page; 20 keys each, the median and the slowest reported;
+//    page; and to the new page in full at a client that fetches it as the browser does, for a 100 KB and
+//    the 20 MB page, beside what Chromium alone needs to load that page; 20 keys each, the median and the
+//    slowest reported;
 //  - serving a .shtml page made of 200 includes against serving the same bytes from one flat file, the two
 //    requests taken turn about over the same connection-per-request path, the ratio reported;
 //  - what a pause costs the editor's own thread on the 20 MB page (handing the text to the server), against
@@ -26,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -65,16 +68,17 @@ public:
     void write(const QString& key, const QString& value) override { values.insert(key, value); }
 };
 
-// A page of ordinary HTML rows of about `size` bytes that ends in an open paragraph, where the keys go.
+// A page of about `size` bytes of ordinary paragraphs with links, that ends in an open paragraph, where
+// the keys go.
 QByteArray pageOf(qsizetype size)
 {
-    QByteArray page = "<!DOCTYPE html>\n<html><body>\n<table>\n";
+    QByteArray page = "<!DOCTYPE html>\n<html><head><title>Long page</title></head><body>\n";
     page.reserve(size + 100);
     for (int i = 0; page.size() < size; ++i) {
-        page += "<tr><td class=\"cell\">Row " + QByteArray::number(i) +
-                " text with a <a href=\"page.htm\">link</a> in it</td></tr>\n";
+        page += "<p>Paragraph " + QByteArray::number(i) +
+                " of a long page, with a <a href=\"page.htm\">link</a> in it.</p>\n";
     }
-    return page + "</table>\n<p id=\"typed\">";
+    return page + "<p id=\"typed\">";
 }
 
 double median(std::vector<double> values)
@@ -84,53 +88,95 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Key to DOM: the real main window (offscreen) with its Live Preview, and the browser on the preview.
-void keyToBrowser(benchmark::State& state, qsizetype pageSize)
+// The real main window (offscreen) with a page open, the caret at its end, and its Live Preview running.
+struct PreviewedEditor
 {
     QTemporaryDir dir;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString path = dir.filePath("page.html");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(pageOf(pageSize));
-    file.close();
-
     BenchDialogs dialogs;
-    setEditorDialogs(&dialogs);
     MemoryStore store;
-    setStartupStore(&store);
-    dialogs.file = path;
-    Form2 form;
-    form.mnuopen_Click();
-    QTextCursor end = form.editingArea()->textCursor();
-    end.movePosition(QTextCursor::End);
-    form.editingArea()->setTextCursor(end);
-    form.action("mnulivepreview")->trigger();
+    std::unique_ptr<Form2> form;
+    int typed = 0;
 
-    HeadlessBrowser browser;
-    QString error;
-    if (!browser.start(&error) || !browser.navigate(dialogs.shown) ||
-        !browser.waitUntil("document.readyState === 'complete' && !!document.getElementById('typed')", 60000)) {
-        state.SkipWithError(qPrintable("no browser: " + error));
+    explicit PreviewedEditor(qsizetype pageSize, bool previewing = true)
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        dialogs.file = dir.filePath("page.html");
+        QFile file(dialogs.file);
+        file.open(QIODevice::WriteOnly);
+        file.write(pageOf(pageSize));
+        file.close();
+        setEditorDialogs(&dialogs);
+        setStartupStore(&store);
+        form = std::make_unique<Form2>();
+        form->mnuopen_Click();
+        QTextCursor end = form->editingArea()->textCursor();
+        end.movePosition(QTextCursor::End);
+        form->editingArea()->setTextCursor(end);
+        if (previewing) {
+            form->action("mnulivepreview")->trigger();
+        }
+    }
+    ~PreviewedEditor()
+    {
+        form.reset();
         setEditorDialogs(nullptr);
         setStartupStore(nullptr);
+    }
+
+    LivePreview& preview() const { return form->tools()->livePreviewCommand()->preview(); }
+
+    // One key, as the keyboard gives it to the editing area.
+    void typeKey()
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(form->editingArea(), &press);
+        QApplication::sendEvent(form->editingArea(), &release);
+        ++typed;
+    }
+
+    // The page's text as the browser would get it now ends in the keys typed.
+    QByteArray typedEnd() const { return "<p id=\"typed\">" + QByteArray(typed, 'x'); }
+};
+
+void runEvents(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+void reportTimes(benchmark::State& state, const std::vector<double>& times)
+{
+    if (!times.empty()) {
+        state.counters["median_ms"] = median(times);
+        state.counters["slowest_ms"] = *std::max_element(times.begin(), times.end());
+    }
+}
+
+// A key typed to the new text in Chromium's DOM.
+void keyToBrowser(benchmark::State& state, qsizetype pageSize)
+{
+    PreviewedEditor editor(pageSize);
+    HeadlessBrowser browser;
+    QString error;
+    if (!browser.start(&error) || !browser.navigate(editor.dialogs.shown) ||
+        !browser.waitUntil("document.readyState === 'complete' && !!document.getElementById('typed')", 120000)) {
+        state.SkipWithError(qPrintable("no browser: " + error));
         return;
     }
     std::vector<double> times;
-    int typed = 0;
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
         QElapsedTimer clock;
         clock.start();
-        QApplication::sendEvent(form.editingArea(), &press);
-        QApplication::sendEvent(form.editingArea(), &release);
-        ++typed;
+        editor.typeKey();
         const bool shown = browser.waitUntil(
             QString("document.getElementById('typed') && document.getElementById('typed').textContent.length === %1")
-                .arg(typed),
-            30000);
+                .arg(editor.typed),
+            60000);
         const double seconds = clock.nsecsElapsed() / 1e9;
         if (!shown) {
             state.SkipWithError("the typed text never reached the browser");
@@ -139,26 +185,93 @@ void keyToBrowser(benchmark::State& state, qsizetype pageSize)
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
         // Settled before the next key: loaded, and no reload left over.
-        browser.waitUntil("document.readyState === 'complete'", 30000);
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 200) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        browser.waitUntil("document.readyState === 'complete'", 60000);
+        runEvents(200);
     }
-    if (!times.empty()) {
-        state.counters["median_ms"] = median(times);
-        state.counters["slowest_ms"] = *std::max_element(times.begin(), times.end());
-    }
-    setEditorDialogs(nullptr);
-    setStartupStore(nullptr);
+    reportTimes(state, times);
 }
-
 BENCHMARK_CAPTURE(keyToBrowser, Page100KB, 100 * 1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK_CAPTURE(keyToBrowser, Page20MB, 20 * 1024 * 1024)
+
+// A key typed to the new page in full at a client that does what the browser's network side does: it hears
+// the reload on the event stream and fetches the page. What the browser then needs to lay the page out is
+// its own (see BM_Chromium_Load20MB).
+void keyToPageBytes(benchmark::State& state, qsizetype pageSize)
+{
+    PreviewedEditor editor(pageSize);
+    const quint16 port = editor.preview().server().port();
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+    const QByteArray page = editor.preview().pageAddress().path(QUrl::FullyEncoded).toLatin1();
+    const QByteArray events = "/" + editor.preview().server().site().secret() + "/.scriptel-live/events";
+    std::vector<double> times;
+    for (auto _ : state) {
+        QTcpSocket stream;
+        stream.connectToHost(QHostAddress::LocalHost, port);
+        stream.waitForConnected(5000);
+        stream.write("GET " + events + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+        QByteArray heard;
+        while (!heard.contains("retry:") && stream.waitForReadyRead(5000)) {
+            heard += stream.readAll();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        editor.typeKey();
+        heard.clear();
+        while (!heard.contains("event: reload")) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            stream.waitForReadyRead(1);
+            heard += stream.readAll();
+        }
+        const RawReply reply = rawExchange(port, rawGet(page, host), 60000);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        if (!reply.body.endsWith(editor.typedEnd())) {
+            state.SkipWithError("the page did not hold the typed text");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+        runEvents(150);
+    }
+    reportTimes(state, times);
+}
+BENCHMARK_CAPTURE(keyToPageBytes, Page100KB, 100 * 1024)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);
+BENCHMARK_CAPTURE(keyToPageBytes, Page20MB, 20 * 1024 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+
+// What Chromium alone needs to load the 20 MB page from a file until its DOM holds the end of it: the floor
+// under any key-to-DOM figure for that page.
+void BM_Chromium_Load20MB(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(pageOf(20 * 1024 * 1024));
+    file.close();
+    HeadlessBrowser browser;
+    QString error;
+    if (!browser.start(&error)) {
+        state.SkipWithError(qPrintable("no browser: " + error));
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        browser.navigate(QUrl::fromLocalFile(path));
+        const bool loaded = browser.waitUntil("!!document.getElementById('typed')", 600000);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (!loaded) {
+            state.SkipWithError("the page did not load");
+            break;
+        }
+        browser.navigate(QUrl("about:blank"));
+    }
+}
+BENCHMARK(BM_Chromium_Load20MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // A site with a .shtml page of 200 includes and a flat page of the very bytes it gives.
 struct IncludeSite
@@ -192,7 +305,7 @@ struct IncludeSite
         // The flat page holds what the includes make, without the reload script the server adds to both.
         const QByteArray processed = get("/page.shtml").body;
         settle();
-        const QByteArray script = "<script src=\"/" + secret + "/.scriptel-live/reload.js\"></script>";
+        const QByteArray script = "<script async src=\"/" + secret + "/.scriptel-live/reload.js\"></script>";
         write("flat.html", QByteArray(processed).replace(script, ""));
     }
     // As in the editor, the watch takes up what was served (on this thread's event loop) before the next
@@ -247,43 +360,38 @@ BENCHMARK(BM_Serve_IncludesAgainstFlat)->Unit(benchmark::kMicrosecond)->Iteratio
 // The editor's share of a pause on the 20 MB page: the longest the editor's thread is busy at a time from a
 // key to the page handed over (the kept text brought up to date, one copy, shared with the server from
 // then on), which is the longest the next key could wait; against one copy of the whole text.
-void BM_Pause_LongestBusy20MB(benchmark::State& state)
+// The longest the editor's thread is busy at a time while it handles a key on the 20 MB page and, with the
+// preview, until the page is handed over after the pause; without the preview over the same time. The
+// longest slice is the longest the next key could wait.
+void pauseLongestBusy(benchmark::State& state, bool previewing)
 {
-    QTemporaryDir dir;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString path = dir.filePath("page.html");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(pageOf(20 * 1024 * 1024));
-    file.close();
-    BenchDialogs dialogs;
-    setEditorDialogs(&dialogs);
-    MemoryStore store;
-    setStartupStore(&store);
-    dialogs.file = path;
-    Form2 form;
-    form.mnuopen_Click();
-    form.action("mnulivepreview")->trigger();
-    LivePreview& preview = form.tools()->livePreviewCommand()->preview();
+    PreviewedEditor editor(20 * 1024 * 1024, previewing);
     for (auto _ : state) {
-        QTextCursor(form.editingArea()->document()).insertText("x");
-        const SharedPreviewPage before = preview.page();
+        const SharedPreviewPage before = previewing ? editor.preview().page() : nullptr;
         qint64 longest = 0;
         QElapsedTimer wait;
         wait.start();
-        while (preview.page() == before && wait.elapsed() < 5000) {
-            QElapsedTimer slice;
-            slice.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QElapsedTimer slice;
+        slice.start();
+        editor.typeKey();
+        for (;;) {
             longest = std::max(longest, slice.nsecsElapsed());
+            const bool handedOver = previewing && editor.preview().page() != before;
+            if (handedOver || wait.elapsed() > (previewing ? 5000 : 200)) {
+                break;
+            }
+            slice.restart();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         state.SetIterationTime(double(longest) / 1e9);
+        runEvents(100);
     }
-    setEditorDialogs(nullptr);
-    setStartupStore(nullptr);
 }
-BENCHMARK(BM_Pause_LongestBusy20MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(pauseLongestBusy, Preview20MB, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(pauseLongestBusy, NoPreview20MB, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 void BM_Pause_CopyOfTheWhole20MBText(benchmark::State& state)
 {

@@ -76,7 +76,9 @@ QByteArray liveReloadScript()
 
 QByteArray withLiveReloadScript(const QByteArray& page, const QString& scriptAddress)
 {
-    const QString element = QStringLiteral("<script src=\"%1\"></script>").arg(scriptAddress.toHtmlEscaped());
+    // Loaded without holding the page up: the page shows as soon as it is parsed, and its load event waits
+    // for the script, which puts the scroll position back then.
+    const QString element = QStringLiteral("<script async src=\"%1\"></script>").arg(scriptAddress.toHtmlEscaped());
     qsizetype markLength = 0;
     std::optional<QStringConverter::Encoding> wide;
     if (page.startsWith("\xEF\xBB\xBF")) {

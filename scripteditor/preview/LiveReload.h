@@ -17,7 +17,7 @@ inline const QString kLiveReloadEventsPath = QStringLiteral("/.scriptel-live/eve
 // The script's source; it finds the event stream beside its own address.
 QByteArray liveReloadScript();
 
-// The page with `<script src="scriptAddress"></script>` added after its doctype (skipping a byte-order
+// The page with `<script async src="scriptAddress"></script>` added after its doctype (skipping a byte-order
 // mark, blanks, comments and processing instructions before it), or at its very start when it has none,
 // so that a page in standards mode stays in it. UTF-16 pages (by their byte-order mark) get the element in
 // UTF-16.

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-PreviewPage::PreviewPage(const QString& documentPath, const QString& untitledName, const QString& text,
+PreviewPage::PreviewPage(const QString& documentPath, const QString& untitledName, const PageText& text,
                          const DocumentFormat& format, const QString& previewRoot)
     : text_(text), format_(format)
 {
@@ -49,7 +49,7 @@ QByteArray PreviewPage::charset() const
 
 void PreviewPage::encode() const
 {
-    SavedBytes saved = bytesForSaving(text_, format_);
+    SavedBytes saved = bytesForSaving(text_.toString(), format_);
     bytes_ = std::move(saved.bytes);
     savedFormat_ = saved.format;
 }

@@ -47,6 +47,18 @@ DocumentText::DocumentText(QObject* parent, Form form) : QObject(parent), form_(
 
 const QString& DocumentText::of(QTextDocument* document)
 {
+    bringUpToDate(document);
+    return text_;
+}
+
+const PageText& DocumentText::savedOf(QTextDocument* document)
+{
+    bringUpToDate(document);
+    return pieces_;
+}
+
+void DocumentText::bringUpToDate(QTextDocument* document)
+{
     if (document != document_) {
         if (document_) {
             disconnect(document_, nullptr, this, nullptr);
@@ -57,21 +69,30 @@ const QString& DocumentText::of(QTextDocument* document)
     }
     if (!loaded_) {
         reload();
-        return text_;
+        return;
     }
     if (dirty_) {
         dirty_ = false;
         const qsizetype length = plainLength(document);
-        if (dirtyToBefore_ > text_.size() || dirtyToNow_ > length) {
+        if (dirtyToBefore_ > keptSize() || dirtyToNow_ > length) {
             reload(); // a notice reached past the end of the text: take it whole
-            return text_;
+            return;
         }
-        text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, span(document, dirtyFrom_, dirtyToNow_, form_));
-        if (text_.size() != length) {
+        const QString changed = span(document, dirtyFrom_, dirtyToNow_, form_);
+        if (form_ == Form::Saved) {
+            pieces_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, changed);
+        } else {
+            text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, changed);
+        }
+        if (keptSize() != length) {
             reload();
         }
     }
-    return text_;
+}
+
+qsizetype DocumentText::keptSize() const
+{
+    return form_ == Form::Saved ? pieces_.size() : text_.size();
 }
 
 void DocumentText::documentChanged(int position, int removed, int added)
@@ -82,6 +103,7 @@ void DocumentText::documentChanged(int position, int removed, int added)
     if (position < 0 || removed < 0 || added < 0) {
         loaded_ = false;
         text_ = QString();
+        pieces_ = PageText();
         return;
     }
     // Grow the span of unapplied edits so that it covers this one too (positions of this notice are in the
@@ -102,12 +124,13 @@ void DocumentText::documentChanged(int position, int removed, int added)
 
 void DocumentText::reload()
 {
-    if (!document_) {
-        text_ = QString();
-    } else if (form_ == Form::Saved) {
-        text_ = document_->toRawText();
-        text_.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    } else {
+    text_ = QString();
+    pieces_ = PageText();
+    if (document_ && form_ == Form::Saved) {
+        QString raw = document_->toRawText();
+        raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        pieces_ = PageText(raw);
+    } else if (document_) {
         text_ = document_->toPlainText();
     }
     loaded_ = true;

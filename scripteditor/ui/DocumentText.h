@@ -7,13 +7,15 @@
 //
 // Positions in the text are the document's positions: every line break is one character ("\n").
 //
-// Two forms of the text: Plain, as QTextDocument::toPlainText() gives it (for searching), and Saved, with
-// U+00A0 and U+2028 kept as they are, as a save writes the page. Copies of the text are shared, not
-// copied, until the next edit.
+// Two forms of the text: Plain, as QTextDocument::toPlainText() gives it, in one string (for searching);
+// and Saved, with U+00A0 and U+2028 kept as they are, as a save writes the page, in shared pieces (for
+// handing over: a copy costs nothing, and the next edit copies only the piece it changes).
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include "PageText.h"
 
 class QTextDocument;
 
@@ -24,16 +26,21 @@ public:
     enum class Form { Plain, Saved };
     explicit DocumentText(QObject* parent = nullptr, Form form = Form::Plain);
 
-    // The document's plain text as it is now.
+    // The document's plain text as it is now (Plain form).
     const QString& of(QTextDocument* document);
+    // The document's text as a save writes it, as it is now (Saved form).
+    const PageText& savedOf(QTextDocument* document);
 
 private:
+    void bringUpToDate(QTextDocument* document);
     void documentChanged(int position, int removed, int added);
     void reload();
+    qsizetype keptSize() const;
 
     Form form_;
     QPointer<QTextDocument> document_;
-    QString text_;
+    QString text_;    // Plain
+    PageText pieces_; // Saved
     bool loaded_ = false;
     // Edits not yet applied to text_: the document's [dirtyFrom_, dirtyToNow_) replaces
     // text_'s [dirtyFrom_, dirtyToBefore_); outside that span the two agree.

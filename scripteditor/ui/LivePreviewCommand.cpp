@@ -51,6 +51,6 @@ void LivePreviewCommand::publish()
 {
     const QString path = host_.isUntitled() ? QString() : host_.documentPath();
     preview_.show(std::make_shared<const PreviewPage>(path, EditorDocument::untitledName(),
-                                                      text_->of(host_.editingArea()->document()),
+                                                      text_->savedOf(host_.editingArea()->document()),
                                                       host_.documentFormat(), readPreviewRoot(startupStore())));
 }

@@ -3,8 +3,9 @@
 // The View menu's "Live Preview" and what keeps the preview up to date afterwards. The first use starts
 // the editor's preview server; from then on, after each pause in typing (100 ms), and whenever the page
 // gets another name, the page's text as it stands goes to the server, which has every browser showing it
-// reload. The text is taken from a copy kept up to date edit by edit and handed over shared, so a large
-// page costs one copy per pause, not one per key, and the server thread encodes it, not this one.
+// reload. The text is taken from a copy kept up to date edit by edit, in pieces that are handed over
+// shared: a pause costs the copy of the piece edited, whatever the page's size, and the server thread
+// joins and encodes the text, not this one.
 
 #include "LivePreview.h"
 

@@ -126,7 +126,7 @@ TEST_F(PreviewSiteTest, ThePageIsItsUnsavedTextWithTheReloadScriptAfterItsDoctyp
 {
     const PreviewResponse response = get("/page.shtml");
     EXPECT_EQ(response.contentType, "text/html; charset=utf-8");
-    const QByteArray script = "<script src=\"/" + kSecret + "/.scriptel-live/reload.js\"></script>";
+    const QByteArray script = "<script async src=\"/" + kSecret + "/.scriptel-live/reload.js\"></script>";
     EXPECT_EQ(response.body, "<!DOCTYPE html>" + script + "\n<p>unsaved words</p>\n");
     // The file on disk is what was last saved.
     QFile saved(files.path("site/page.shtml"));
@@ -158,7 +158,7 @@ TEST_F(PreviewSiteTest, ThePageIsEncodedAsSaveWouldWriteIt)
         const PreviewResponse response = get("/plain.htm");
         EXPECT_EQ(response.contentType, row.contentType);
         // The script goes first, after a byte-order mark.
-        const QByteArray script = "<script src=\"/" + kSecret + "/.scriptel-live/reload.js\"></script>";
+        const QByteArray script = "<script async src=\"/" + kSecret + "/.scriptel-live/reload.js\"></script>";
         EXPECT_EQ(QByteArray(response.body).replace(script, ""), row.bytes);
     }
 }
@@ -232,7 +232,7 @@ TEST_F(PreviewSiteTest, IncludedFilesAreWatched)
 
 TEST(LiveReloadScript, StandsAfterTheDoctypeOrFirst)
 {
-    const QByteArray s = "<script src=\"/s/r.js\"></script>";
+    const QByteArray s = "<script async src=\"/s/r.js\"></script>";
     const struct
     {
         const char* name;

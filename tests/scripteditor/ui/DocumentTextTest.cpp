@@ -79,15 +79,19 @@ TEST(DocumentText, FollowsEveryKindOfEdit)
             QPlainTextEdit area;
             area.setPlainText("first line\nsecond line\nthird");
             DocumentText text(nullptr, form);
-            ASSERT_EQ(text.of(area.document()), expected(area.document()));
+            const auto kept = [&] {
+                return form == DocumentText::Form::Plain ? text.of(area.document())
+                                                         : text.savedOf(area.document()).toString();
+            };
+            ASSERT_EQ(kept(), expected(area.document()));
             for (const auto& e : edits) {
                 SCOPED_TRACE(e.name);
                 e.edit(area);
                 if (readEachTime) {
-                    EXPECT_EQ(text.of(area.document()), expected(area.document()));
+                    EXPECT_EQ(kept(), expected(area.document()));
                 }
             }
-            EXPECT_EQ(text.of(area.document()), expected(area.document()));
+            EXPECT_EQ(kept(), expected(area.document()));
         }
     }
 }
@@ -99,9 +103,9 @@ TEST(DocumentText, TheSavedFormKeepsWhatASaveWrites)
     DocumentText plain;
     DocumentText saved(nullptr, DocumentText::Form::Saved);
     EXPECT_EQ(plain.of(area.document()), QStringLiteral("a b\nc\nd"));
-    EXPECT_EQ(saved.of(area.document()), QStringLiteral("a\u00A0b\u2028c\nd"));
+    EXPECT_EQ(saved.savedOf(area.document()).toString(), QStringLiteral("a\u00A0b\u2028c\nd"));
     at(area, 1).insertText(QString(QChar::Nbsp));
-    EXPECT_EQ(saved.of(area.document()), QStringLiteral("a\u00A0\u00A0b\u2028c\nd"));
+    EXPECT_EQ(saved.savedOf(area.document()).toString(), QStringLiteral("a\u00A0\u00A0b\u2028c\nd"));
 }
 
 TEST(DocumentText, FollowsADocumentSwap)
