@@ -194,7 +194,7 @@ BENCHMARK_CAPTURE(keyToBrowser, Page100KB, 100 * 1024)->Unit(benchmark::kMillise
 
 // A key typed to the new page in full at a client that does what the browser's network side does: it hears
 // the reload on the event stream and fetches the page. What the browser then needs to lay the page out is
-// its own (see BM_Chromium_Load20MB).
+// its own (see chromiumLoad).
 void keyToPageBytes(benchmark::State& state, qsizetype pageSize)
 {
     PreviewedEditor editor(pageSize);
@@ -242,15 +242,15 @@ BENCHMARK_CAPTURE(keyToPageBytes, Page20MB, 20 * 1024 * 1024)
     ->UseManualTime()
     ->Iterations(20);
 
-// What Chromium alone needs to load the 20 MB page from a file until its DOM holds the end of it: the floor
-// under any key-to-DOM figure for that page.
-void BM_Chromium_Load20MB(benchmark::State& state)
+// What Chromium alone needs to load the page from a file until its DOM holds the end of it: the floor under
+// any key-to-DOM figure for that page.
+void chromiumLoad(benchmark::State& state, qsizetype pageSize)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(pageOf(20 * 1024 * 1024));
+    file.write(pageOf(pageSize));
     file.close();
     HeadlessBrowser browser;
     QString error;
@@ -271,7 +271,11 @@ void BM_Chromium_Load20MB(benchmark::State& state)
         browser.navigate(QUrl("about:blank"));
     }
 }
-BENCHMARK(BM_Chromium_Load20MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(chromiumLoad, Page100KB, 100 * 1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK_CAPTURE(chromiumLoad, Page20MB, 20 * 1024 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // A site with a .shtml page of 200 includes and a flat page of the very bytes it gives.
 struct IncludeSite
