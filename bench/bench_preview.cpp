@@ -9,6 +9,7 @@
 //  - what a pause costs the editor's own thread on the 20 MB page (handing the text to the server), against
 //    one copy of the whole text.
 
+#include "BenchEditorSeams.h"
 #include "EditorDialogs.h"
 #include "EditorTools.h"
 #include "Form2.h"
@@ -37,36 +38,6 @@
 #include <vector>
 
 namespace {
-
-// Records the page the browser is given; answers every question with No.
-class BenchDialogs : public EditorDialogs
-{
-public:
-    QString file;
-    QUrl shown;
-    Reply question(const QString&, QWidget*) override { return Reply::No; }
-    void notice(const QString& text, QWidget*) override { qFatal("unexpected notice: %s", qPrintable(text)); }
-    QString openFileName(const FileChoice&, QWidget*) override { return file; }
-    QString saveFileName(const FileChoice&, QWidget*) override { return file; }
-    QFont chooseFont(const QFont& current, QWidget*) override { return current; }
-    bool openUrl(const QUrl& url) override
-    {
-        shown = url;
-        return true;
-    }
-    bool startProgram(const QString&, const QStringList&) override { return true; }
-};
-
-class MemoryStore : public StartupStore
-{
-public:
-    QMap<QString, QString> values = {{"Existance", "1"}, {"ShowIntro", "0"}, {"ReadyText", "0"}, {"Maximized", "0"}};
-    std::optional<QString> read(const QString& key) override
-    {
-        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
-    }
-    void write(const QString& key, const QString& value) override { values.insert(key, value); }
-};
 
 // A page of about `size` bytes of ordinary paragraphs with links, that ends in an open paragraph, where
 // the keys go.
