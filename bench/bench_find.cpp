@@ -5,7 +5,7 @@
 // FindNext_afterEdit: a character was typed and deleted at the start of the page since the last search.
 // FirstFind: the first search of a session, which takes the page's plain text whole.
 
-#include "DocumentHost.h"
+#include "BenchHost.h"
 #include "EditorTools.h"
 #include "TextSearch.h"
 
@@ -15,26 +15,12 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QWidget>
 
 #include <memory>
 
 namespace {
 
 const QString kNeedle = QStringLiteral("uniqueMarker");
-
-class BenchHost : public DocumentHost
-{
-public:
-    BenchHost() { area = new QPlainTextEdit(&window); }
-    QPlainTextEdit* editingArea() override { return area; }
-    void saveDocument() override {}
-    QString documentPath() const override { return QStringLiteral("page.htm"); }
-    QWidget* hostWindow() override { return &window; }
-
-    QWidget window;
-    QPlainTextEdit* area;
-};
 
 // About 20 MB of ordinary page text with the one match in its last line.
 QString makePage()

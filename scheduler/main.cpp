@@ -31,6 +31,11 @@ int main(int argc, char** argv)
         break;
     case SingleInstance::Claim::AnotherRunning:
         return 0;
+    case SingleInstance::Claim::NoPrivateFolder:
+        msgBox(QStringLiteral("Chronodesk cannot keep its lock where only you can reach it:\n") + instance.problem() +
+                   QStringLiteral("\nThis copy ends rather than run without protection against a second copy."),
+               QStringLiteral("Chronodesk"), MsgIcon::Critical);
+        return 1;
     case SingleInstance::Claim::Unreachable:
         msgBox(QStringLiteral("Chronodesk is already running on the schedule file ") + ScheduleFileFor(executable) +
                    QStringLiteral(" but does not answer.\nThis copy ends so that no event is started twice."),

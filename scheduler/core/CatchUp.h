@@ -1,9 +1,16 @@
 #pragma once
 
-// Making up missed starts, for the events that ask for it (key CatchUp=1 in their section): a start minute
-// that passed while the scheduler was not running, or while the machine slept, runs the event once, for
-// the latest missed start only and no older than a day. Several events made up at once start a few seconds
-// apart. Events without the key are never touched.
+// Making up starts that were missed.
+//
+// For the events that ask for it (key CatchUp=1 in their section): a start minute that passed while the
+// scheduler was not running, or while the machine slept, runs the event once, for the latest missed start
+// only and no older than a day. Events without the key are never touched by that rule.
+//
+// For every event: a start minute that passed while the scheduler was awake but held (paused around one of
+// its dialogs, or a tick held up behind an error report) is made up once the scan runs again, as a start
+// time the clock jumps over is. Nothing is started while paused.
+//
+// Made-up starts are made once per event, in the order of their times, a few seconds apart.
 
 #include "Schedule.h"
 
@@ -11,6 +18,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -33,9 +41,17 @@ public:
 
     // At start: queues the latest start of each opted-in event missed since its last run.
     void atStart();
-    // From the tick, after its scan: queues the starts missed while the machine slept, and starts the next
-    // queued event when the last catch-up is far enough behind. Returns the number started (0 or 1).
+    // From every tick, after its scan (which it skips while paused): queues the starts missed while the
+    // machine slept, and those of the minutes the scan did not run in while awake; then, unless paused,
+    // starts the next queued event when the last one made up is far enough behind. Returns the number
+    // started (0 or 1).
     int tick(EventListView& list, QWidget* owner);
+
+    // Holds every start (a dialog of the scheduler is open) until the matching resume(); pauses nest. The
+    // starts that fall due meanwhile are made up after it.
+    void pause();
+    void resume();
+    bool paused() const { return pauses_ > 0; }
 
     qsizetype pending() const { return queue_.size(); }
 
@@ -45,7 +61,11 @@ private:
         qint16 eventID;
         DateTime start;
     };
-    void queueMissed(const DateTime& after, const DateTime& before, bool sinceLastRun);
+    // The latest start of each event (only the opted-in ones unless `everyEvent`) in the minutes after
+    // `after` and before the minute of `before`, counted from its last start.
+    void queueMissed(const DateTime& after, const DateTime& before, bool sinceLastRun, bool everyEvent = false);
+    // Queued in the order of the starts' times, one start per event (the later one).
+    void enqueue(qint16 eventID, const DateTime& start);
 
     Monotonic monotonic_;
     QElapsedTimer steady_;
@@ -55,4 +75,21 @@ private:
     qint64 lastMono_ = 0;
     qint64 lastCatchUpMono_ = 0;
     bool caughtUp_ = false;
+    int pauses_ = 0;
+    // The last minute (seconds / 60 of a local time) whose starts are accounted for: scanned, queued, or
+    // left to the sleep rule.
+    std::optional<qint64> coveredMinute_;
+};
+
+// Holds the starts while it lives: a dialog of the scheduler is open.
+class StartsHeld
+{
+public:
+    explicit StartsHeld(CatchUp& catchUp) : catchUp_(catchUp) { catchUp_.pause(); }
+    ~StartsHeld() { catchUp_.resume(); }
+    StartsHeld(const StartsHeld&) = delete;
+    StartsHeld& operator=(const StartsHeld&) = delete;
+
+private:
+    CatchUp& catchUp_;
 };

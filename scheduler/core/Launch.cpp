@@ -10,6 +10,7 @@
 #include "RunHistory.h"
 #include "RunRecorder.h"
 #include "ShellOpen.h"
+#include "StartRecord.h"
 #include "Traced.h"
 
 #include <map>
@@ -49,11 +50,11 @@ void tellOncePerMinute(const EventType& ThisEvent, int code, const QString& text
     prompter().notify(text, title, icon, owner);
 }
 
-// Sets LastRun to now and writes it. When the file refuses the write the run still stands in memory (so the
+// Sets LastRun to `at` and writes it. When the file refuses the write the run still stands in memory (so the
 // event is not started again in its minute) and the user is told once; false then.
-bool recordRun(EventType& ThisEvent, QWidget* owner)
+bool recordRun(EventType& ThisEvent, QWidget* owner, const DateTime& at)
 {
-    ThisEvent.LastRun = Now();
+    ThisEvent.LastRun = at;
     if (WriteINI(Globals::ScheduleFile, EventSection(ThisEvent.EventID), ScheduleKeys::LastRun,
                  GeneralDate(ThisEvent.LastRun))) {
         ForgetUnrecordedRun(ThisEvent.EventID);
@@ -69,6 +70,22 @@ bool recordRun(EventType& ThisEvent, QWidget* owner)
                           QStringLiteral("Schedule File Error"), MsgIcon::Exclamation, owner);
     }
     return false;
+}
+
+// The run written down: LastRun, then the description that ends with it, then the list refreshed.
+void writeRun(EventType& ThisEvent, EventListView& EventList, QWidget* owner, const DateTime& at)
+{
+    if (!recordRun(ThisEvent, owner, at)) {
+        return; // the file takes nothing now; the list stays as it is
+    }
+    WriteINI(Globals::ScheduleFile, ScheduleKeys::EventList, EventSection(ThisEvent.EventID),
+             NameEvent(ThisEvent.Program, ThisEvent.CommandLine, ThisEvent.EventID));
+    FillListWithEvents(EventList, false);
+}
+
+bool sameMinute(const DateTime& a, const DateTime& b)
+{
+    return a.seconds() / 60 == b.seconds() / 60;
 }
 
 } // namespace
@@ -101,40 +118,48 @@ QString ShellErrorText(int code)
 
 void RunEvent(EventType& ThisEvent, EventListView& EventList, QWidget* owner)
 {
-    tracedNoHandler(QLatin1String(MainWindowModule), QStringLiteral("SUB RUNEVENT"),
-                    QStringLiteral("(ThisEvent=<EventType>)"), [&] {
-                        // The file is the truth: an event removed from it by another program since the last load is not
-                        // started, and nothing is written that would bring its section back.
-                        if (!EventListed(ThisEvent.EventID)) {
-                            MakeEntryInert(ThisEvent);
-                            return;
-                        }
-                        // Ordinary files only: a folder, a hidden file or nothing at all is no program.
-                        if (MyDir(ThisEvent.Program).isEmpty()) {
-                            tellOncePerMinute(ThisEvent, 2,
-                                              ThisEvent.Program + QLatin1Char('\n') +
-                                                  QStringLiteral("is an invalid file. Please check and try again."),
-                                              QStringLiteral("Program Not Found"), MsgIcon::Critical, owner);
-                            // Counts as run, so the rest of this minute's ticks pass it by.
-                            recordRun(ThisEvent, owner);
-                            return;
-                        }
-                        const RunTag tag{RunStamp(), EventSection(ThisEvent.EventID), ThisEvent.CommandLine};
-                        const int code = ShellOpen(ThisEvent.Program, ThisEvent.CommandLine, SchedulerFolder(), &tag);
-                        const QString failure = ShellErrorText(code);
-                        if (!failure.isEmpty()) {
-                            // Not counted as run: the next tick of the same minute tries again.
-                            tellOncePerMinute(ThisEvent, code,
-                                              QStringLiteral("Error running ") + ThisEvent.Program + QLatin1Char('\n') +
-                                                  failure,
-                                              QStringLiteral("Shell Error"), MsgIcon::Exclamation, owner);
-                            return;
-                        }
-                        if (!recordRun(ThisEvent, owner)) {
-                            return; // the file takes nothing now; the list stays as it is
-                        }
-                        WriteINI(Globals::ScheduleFile, ScheduleKeys::EventList, EventSection(ThisEvent.EventID),
-                                 NameEvent(ThisEvent.Program, ThisEvent.CommandLine, ThisEvent.EventID));
-                        FillListWithEvents(EventList, false);
-                    });
+    tracedNoHandler(
+        QLatin1String(MainWindowModule), QStringLiteral("SUB RUNEVENT"), QStringLiteral("(ThisEvent=<EventType>)"),
+        [&] {
+            // The file is the truth: an event removed from it by another program since the last load is not
+            // started, and nothing is written that would bring its section back.
+            if (!EventListed(ThisEvent.EventID)) {
+                MakeEntryInert(ThisEvent);
+                return;
+            }
+            // Ordinary files only: a folder, a hidden file or nothing at all is no program.
+            if (MyDir(ThisEvent.Program).isEmpty()) {
+                tellOncePerMinute(ThisEvent, 2,
+                                  ThisEvent.Program + QLatin1Char('\n') +
+                                      QStringLiteral("is an invalid file. Please check and try again."),
+                                  QStringLiteral("Program Not Found"), MsgIcon::Critical, owner);
+                // Counts as run, so the rest of this minute's ticks pass it by.
+                recordRun(ThisEvent, owner, Now());
+                return;
+            }
+            // Started in this minute already, by a scheduler that ended before it wrote LastRun (or
+            // before an edit wrote LastRun=0): not again. What that one did not write is written now.
+            if (const auto recorded = LastRecordedStart(ThisEvent.EventID); recorded && sameMinute(*recorded, Now())) {
+                if (*recorded > ThisEvent.LastRun) {
+                    writeRun(ThisEvent, EventList, owner, *recorded);
+                }
+                return;
+            }
+            // The start is on disk before the program is: whatever happens to this process from here
+            // on, the start is not made twice.
+            const QString stamp = RunStamp();
+            RecordStartAttempt(ThisEvent.EventID, stamp);
+            const RunTag tag{stamp, EventSection(ThisEvent.EventID), ThisEvent.CommandLine};
+            const int code = ShellOpen(ThisEvent.Program, ThisEvent.CommandLine, SchedulerFolder(), &tag);
+            const QString failure = ShellErrorText(code);
+            if (!failure.isEmpty()) {
+                // Not counted as run: the next tick of the same minute tries again.
+                RecordStartRefused(ThisEvent.EventID, stamp, code);
+                tellOncePerMinute(ThisEvent, code,
+                                  QStringLiteral("Error running ") + ThisEvent.Program + QLatin1Char('\n') + failure,
+                                  QStringLiteral("Shell Error"), MsgIcon::Exclamation, owner);
+                return;
+            }
+            writeRun(ThisEvent, EventList, owner, Now());
+        });
 }

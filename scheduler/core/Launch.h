@@ -18,8 +18,11 @@ QString ShellErrorText(int code);
 //    the entry made inert.
 //  - Program missing (MyDir finds no ordinary file): "Program Not Found" box, then LastRun is set to now and
 //    written; description and list stay.
-//  - Shell failure: "Shell Error" box with the text of the code; nothing changes, so the next tick of the
-//    same minute tries again.
+//  - A start of the event recorded in the current minute (StartRecord.h; by a scheduler that ended before it
+//    wrote LastRun): not started again; LastRun, description and list are brought up to that start.
+//  - Otherwise the start is recorded on disk before the program is started.
+//  - Shell failure: "Shell Error" box with the text of the code; the recorded start is marked refused and
+//    nothing else changes, so the next tick of the same minute tries again.
 //  - Success: LastRun = now, written to Event<n>; then the description from NameEvent is written to
 //    EventList; then the list and the table are refreshed without reload.
 // Messages go through the prompter as notices owned by `owner` that do not hold the tick up; the same failure

@@ -1,13 +1,14 @@
 #include "RunHistory.h"
 
 #include "Clock.h"
+#include "FileLock.h"
+#include "PrivateFolder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -54,7 +55,9 @@ QByteArray lineBytes(const RunLine& line)
     return out.join(QLatin1Char('\t')).toUtf8() + '\n';
 }
 
-// Keeps the newest lines that fit in three quarters of maxBytes.
+// Keeps the newest lines that fit in three quarters of maxBytes. Called with the history's lock held, so no
+// recorder appends meanwhile; a line that a writer without the lock appended all the same while the copy
+// was made goes into the copy too.
 void trim(const QString& file, qint64 maxBytes)
 {
     QFile in(file);
@@ -62,33 +65,41 @@ void trim(const QString& file, qint64 maxBytes)
         return;
     }
     const QByteArray all = in.readAll();
-    in.close();
     qsizetype from = all.size() - qsizetype(maxBytes * 3 / 4);
     if (from <= 0) {
         return;
     }
     from = all.indexOf('\n', from - 1) + 1;
     QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(from > 0 ? all.mid(from) : QByteArray());
-        // Only a copy whose bytes all reached the disk replaces the history.
-        if (out.flush()) {
-            out.commit();
-        } else {
-            out.cancelWriting();
-        }
+    if (!out.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    out.write(from > 0 ? all.mid(from) : QByteArray());
+    for (QByteArray more = in.readAll(); !more.isEmpty(); more = in.readAll()) {
+        out.write(more);
+    }
+    // Only a copy whose bytes all reached the disk replaces the history.
+    if (out.flush()) {
+        out.commit();
+    } else {
+        out.cancelWriting();
     }
 }
 
 } // namespace
 
-QString RunHistoryFile()
+QString StateFolder()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || QDir::isRelativePath(state)) {
         state = QDir::homePath() + QStringLiteral("/.local/state");
     }
-    return state + QStringLiteral("/zvcron/runs.tsv");
+    return state + QStringLiteral("/zvcron");
+}
+
+QString RunHistoryFile()
+{
+    return StateFolder() + QStringLiteral("/runs.tsv");
 }
 
 QString RunStamp()
@@ -100,13 +111,18 @@ QString RunStamp()
 
 bool AppendRun(const RunLine& line, const QString& file, qint64 maxBytes)
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    // Trimming replaces the file; the lock keeps an append from landing in the copy that is replaced.
-    QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    const bool locked = lock.tryLock(2000);
+    if (!ensurePrivateFolder(QFileInfo(file).absolutePath()).usable()) {
+        return false;
+    }
+    // Trimming replaces the file: an append must never land in the copy being replaced, so every append
+    // waits for its turn, however long another recorder keeps it (one line or one trim).
+    const FileLock lock(file + QStringLiteral(".lock"), FileLock::WaitAsLongAsNeeded);
+    if (!lock.held()) {
+        return false;
+    }
     const QByteArray bytes = lineBytes(line);
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
     }
@@ -114,7 +130,7 @@ bool AppendRun(const RunLine& line, const QString& file, qint64 maxBytes)
     const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
     const off_t size = ::lseek(fd, 0, SEEK_END);
     ::close(fd);
-    if (written && locked && size > maxBytes) {
+    if (written && size > maxBytes) {
         trim(file, maxBytes);
     }
     return written;

@@ -1,14 +1,17 @@
 #pragma once
 
 // The run history: one tab-separated line per start in runs.tsv, and a second line for the same start when
-// the program ends. Lines are appended whole by a single write, so starts recorded by several processes at
-// once never mix; the file is kept under a bounded size by dropping its oldest lines. Recording is best effort:
-// a file that cannot be written loses the line and nothing else happens.
+// the program ends. Lines are appended whole by a single write, each in its turn under the history's lock,
+// so starts recorded by several processes at once never mix and none is lost to a trim; the file is kept
+// under a bounded size by dropping its oldest lines. The folder is the user's alone (mode 0700). Recording is
+// best effort: a file that cannot be written loses the line and nothing else happens.
 
 #include <QList>
 #include <QString>
 
-// $XDG_STATE_HOME/zvcron/runs.tsv, else ~/.local/state/zvcron/runs.tsv.
+// The program's state folder: $XDG_STATE_HOME/zvcron, else ~/.local/state/zvcron.
+QString StateFolder();
+// runs.tsv in the state folder.
 QString RunHistoryFile();
 
 // Past this size the oldest lines are dropped until the file is down to three quarters of it.
@@ -30,6 +33,8 @@ struct RunLine
 // The current time of the scheduler's clock as ISO 8601 text with its offset.
 QString RunStamp();
 
+// Appends one line, waiting for the history's lock as long as another writer holds it (it holds it for one
+// line or one trim). False when the line could not be written.
 bool AppendRun(const RunLine& line, const QString& file = RunHistoryFile(), qint64 maxBytes = RunHistoryMaxBytes);
 
 // Every well-formed line of the file, oldest first.

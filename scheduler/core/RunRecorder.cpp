@@ -138,9 +138,11 @@ int RunRecorderMain(int argc, char** argv)
         ::close(answerFd);
         return 1;
     }
-    AppendRun(line);
+    // Answered before the line is recorded: the history's lock may be held for a while, and the scheduler
+    // (which recorded the start itself before asking for it) is not to wait for that.
     writeAll(answerFd, "started\n");
     ::close(answerFd);
+    AppendRun(line);
 
     process.waitForFinished(-1);
     line.result = endResult(process);

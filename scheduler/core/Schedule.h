@@ -29,6 +29,10 @@ extern QString ScheduleFile; // full path of the schedule file
 // when one exists, so no event and no later write is lost.
 QString ScheduleFileFor(const QString& executablePath);
 
+// A name for the schedule file, the same however the file is named (through links, relative parts), for what
+// is kept per schedule file elsewhere: 32 hexadecimal digits.
+QString ScheduleFileKey(const QString& scheduleFile);
+
 // One scheduled event.
 struct EventType
 {

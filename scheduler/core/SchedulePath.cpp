@@ -1,6 +1,7 @@
 // Where this platform keeps the schedule file.
 #include "Schedule.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,17 @@ bool canCreateFilesIn(const QString& folder)
     }
     QTemporaryFile probe(folder + QStringLiteral("/.zvcron-probe-XXXXXX"));
     return probe.open();
+}
+
+// The same file however it was named: through links and relative parts, also before it exists.
+QString canonicalScheduleFile(const QString& scheduleFile)
+{
+    const QFileInfo info(scheduleFile);
+    if (info.exists()) {
+        return info.canonicalFilePath();
+    }
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
 }
 
 QString userConfigFolder()
@@ -47,4 +59,11 @@ QString ScheduleFileFor(const QString& executablePath)
         QFile(own).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     return own;
+}
+
+QString ScheduleFileKey(const QString& scheduleFile)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(canonicalScheduleFile(scheduleFile).toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(hash.left(32));
 }

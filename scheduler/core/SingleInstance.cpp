@@ -1,12 +1,13 @@
 #include "SingleInstance.h"
 
-#include <QCryptographicHash>
+#include "PeerUser.h"
+#include "PrivateFolder.h"
+#include "Schedule.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace {
@@ -14,44 +15,41 @@ namespace {
 const QByteArray ActivateRequest = "activate\n";
 const QByteArray ActivateAnswer = "ok\n";
 
-// The same file however it was named: through links and relative parts, also before it exists.
-QString canonicalScheduleFile(const QString& scheduleFile)
+// The lock's and the socket's name in the user's runtime folder; empty without one.
+QString baseNameFor(const QString& scheduleFile, QString* problem = nullptr)
 {
-    const QFileInfo info(scheduleFile);
-    if (info.exists()) {
-        return info.canonicalFilePath();
+    const PrivateFolder runtime = RuntimeFolder();
+    if (!runtime.usable()) {
+        if (problem) {
+            *problem = runtime.problem;
+        }
+        return QString();
     }
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+    return runtime.path + QStringLiteral("/zvcron-") + ScheduleFileKey(scheduleFile);
 }
 
-// The user's runtime folder (XDG_RUNTIME_DIR, which is the user's own); Qt makes a private one when unset.
-QString baseNameFor(const QString& scheduleFile)
+QString withSuffix(const QString& base, const char* suffix)
 {
-    const QByteArray key =
-        QCryptographicHash::hash(canonicalScheduleFile(scheduleFile).toUtf8(), QCryptographicHash::Sha256).toHex();
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
-    }
-    return folder + QStringLiteral("/zvcron-") + QString::fromLatin1(key.left(32));
+    return base.isEmpty() ? QString() : base + QLatin1String(suffix);
 }
 
 } // namespace
 
 QString SingleInstance::lockPathFor(const QString& scheduleFile)
 {
-    return baseNameFor(scheduleFile) + QStringLiteral(".lock");
+    return withSuffix(baseNameFor(scheduleFile), ".lock");
 }
 
 QString SingleInstance::socketPathFor(const QString& scheduleFile)
 {
-    return baseNameFor(scheduleFile) + QStringLiteral(".socket");
+    return withSuffix(baseNameFor(scheduleFile), ".socket");
 }
 
-SingleInstance::SingleInstance(const QString& scheduleFile, QObject* parent)
-    : QObject(parent), lockPath_(lockPathFor(scheduleFile)), socketPath_(socketPathFor(scheduleFile))
+SingleInstance::SingleInstance(const QString& scheduleFile, QObject* parent) : QObject(parent)
 {
+    const QString base = baseNameFor(scheduleFile, &problem_);
+    lockPath_ = withSuffix(base, ".lock");
+    socketPath_ = withSuffix(base, ".socket");
 }
 
 SingleInstance::~SingleInstance()
@@ -59,17 +57,23 @@ SingleInstance::~SingleInstance()
     if (server_) {
         server_->close();
     }
-    UnlockFile(lockHandle_);
 }
 
 SingleInstance::Claim SingleInstance::claim(int timeoutMs)
 {
-    lockHandle_ = LockFileExclusively(lockPath_);
-    if (lockHandle_ < 0) {
-        return askRunningCopy(timeoutMs);
+    if (lockPath_.isEmpty()) {
+        return Claim::NoPrivateFolder;
     }
-    answerLaterCopies();
-    return Claim::First;
+    lock_ = FileLock(lockPath_, 0);
+    if (lock_.held()) {
+        answerLaterCopies();
+        return Claim::First;
+    }
+    if (!lock_.busy()) {
+        problem_ = lockPath_ + QStringLiteral(" cannot be used as a lock.");
+        return Claim::NoPrivateFolder;
+    }
+    return askRunningCopy(timeoutMs);
 }
 
 void SingleInstance::answerLaterCopies()
@@ -86,6 +90,12 @@ void SingleInstance::answerLaterCopies()
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // Another user has no say over this copy's window, and learns nothing of it.
+            if (!peerIsThisUser(socket->socketDescriptor())) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (!socket->canReadLine()) {
                     return;
@@ -108,6 +118,10 @@ SingleInstance::Claim SingleInstance::askRunningCopy(int timeoutMs)
         QLocalSocket socket;
         socket.connectToServer(socketPath_);
         if (socket.waitForConnected(int(qMin<qint64>(500, deadline.remainingTime())))) {
+            // Only a copy of this user's own is a running copy, whatever it answers.
+            if (!peerIsThisUser(socket.socketDescriptor())) {
+                return Claim::Unreachable;
+            }
             socket.write(ActivateRequest);
             socket.waitForBytesWritten(int(deadline.remainingTime()));
             while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {

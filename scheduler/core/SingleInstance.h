@@ -2,10 +2,14 @@
 
 // One running copy per schedule file. Two copies on one file would start every event twice, so the first
 // copy holds a lock named after the file's canonical path and listens on a local socket beside it, in the
-// user's runtime folder and open to the user only. A later copy finds the lock taken, asks the running copy
-// to bring its window to the front, waits for its answer and ends. The lock is the system's: it goes with the
-// process that holds it, however that process ends (kill -9 included), so a stale lock never blocks a start.
-// Copies on different schedule files do not meet.
+// user's runtime folder (PrivateFolder.h: the user's own, mode 0700, never a shared folder). A later copy
+// finds the lock taken, asks the running copy to bring its window to the front, waits for its answer and
+// ends. Each side trusts the other only when the system says it runs as the same user (SO_PEERCRED): the
+// running copy does not answer another user, and a later copy takes no other user's answer for a running
+// copy. The lock is the system's: it goes with the process that holds it, however that process ends
+// (kill -9 included), so a stale lock never blocks a start. Copies on different schedule files do not meet.
+
+#include "FileLock.h"
 
 #include <QObject>
 #include <QString>
@@ -18,9 +22,10 @@ class SingleInstance : public QObject
 
 public:
     enum class Claim {
-        First,          // this copy schedules; later copies are sent to it
-        AnotherRunning, // a running copy took the request to come to the front
-        Unreachable,    // a copy holds the file but did not answer in time
+        First,           // this copy schedules; later copies are sent to it
+        AnotherRunning,  // a running copy took the request to come to the front
+        Unreachable,     // a copy holds the file but did not answer in time (or was not the user's own)
+        NoPrivateFolder, // no folder of the user's own for the lock: this copy must not schedule (problem())
     };
 
     explicit SingleInstance(const QString& scheduleFile, QObject* parent = nullptr);
@@ -31,8 +36,10 @@ public:
     // Claims the schedule file. A later copy waits up to timeoutMs for the running copy (which may itself
     // still be starting) to answer.
     Claim claim(int timeoutMs = 5000);
+    // Why no private place for the lock could be had (Claim::NoPrivateFolder), for the user.
+    QString problem() const { return problem_; }
 
-    // Where the lock and the socket for a schedule file lie.
+    // Where the lock and the socket for a schedule file lie; empty when the user has no runtime folder.
     static QString lockPathFor(const QString& scheduleFile);
     static QString socketPathFor(const QString& scheduleFile);
 
@@ -46,11 +53,7 @@ private:
 
     QString lockPath_;
     QString socketPath_;
-    int lockHandle_ = -1;
+    QString problem_;
+    FileLock lock_;
     QLocalServer* server_ = nullptr;
 };
-
-// The platform part: an exclusive lock on a file that the system drops when the process ends. Returns a
-// handle to keep, or -1 when another process holds the lock (or the file cannot be made).
-int LockFileExclusively(const QString& path);
-void UnlockFile(int handle);

@@ -1,11 +1,12 @@
 #include "TraceMonitor.h"
 
+#include "PeerUser.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,16 +31,6 @@ bool ownSocketFile(const QString& path)
         return false;
     }
     return S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
-}
-
-bool peerIsThisUser(qintptr descriptor)
-{
-    struct ucred peer;
-    socklen_t length = sizeof peer;
-    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
-        return false;
-    }
-    return peer.uid == ::getuid();
 }
 
 } // namespace

@@ -241,12 +241,13 @@ void frmScheduleGrid::SetupEventList()
 }
 
 // The editor writes the schedule file itself and hands nothing back: whatever happened in it, the table and
-// the list are reloaded from the file. The timer stays off while it is open, so no event starts meanwhile;
-// whatever happened, it runs again once the command (and the report of a failure in it) is over.
+// the list are reloaded from the file. Starts are held while it is open, so no event starts meanwhile, but
+// the clock in the caption keeps moving; whatever happened, the hold ends with the command (and the report
+// of a failure in it), and what fell due meanwhile is made up then.
 void frmScheduleGrid::NewEventButton_Click()
 {
     traced(MainWindowModule, "SUB NEWEVENTBUTTON_CLICK", "()", [&] {
-        TickTimer->stop();
+        const StartsHeld held(*catchUp_);
         // The number is used up even when the editor is cancelled.
         const qint16 eventID = AllocateEventID();
         {
@@ -254,7 +255,6 @@ void frmScheduleGrid::NewEventButton_Click()
             editor.Init(eventID);
         }
         SetupEventList();
-        TickTimer->start();
         setClockCaption();
     });
     resumeTicking();
@@ -263,7 +263,7 @@ void frmScheduleGrid::NewEventButton_Click()
 void frmScheduleGrid::ModifyEventButton_Click()
 {
     traced(MainWindowModule, "SUB MODIFYEVENTBUTTON_CLICK", "()", [&] {
-        TickTimer->stop();
+        const StartsHeld held(*catchUp_);
         const int selected = listBox_->currentIndex();
         if (selected >= 0) {
             frmScheduleEvent editor(this);
@@ -273,7 +273,6 @@ void frmScheduleGrid::ModifyEventButton_Click()
         // The same position, even when the reload put another event there; a position the reload no
         // longer has fails through the trap.
         listBox_->setCurrentIndex(selected);
-        TickTimer->start();
         setClockCaption();
     });
     resumeTicking();
@@ -306,6 +305,10 @@ void frmScheduleGrid::TickTimer_Timer()
 {
     traced(MainWindowModule, "SUB TICKTIMER_TIMER", "()", [&] {
         setClockCaption();
+        if (catchUp_->paused()) {
+            catchUp_->tick(*listBox_, this); // notes the clock only: nothing starts while a dialog is open
+            return;
+        }
         // At the tick boundary, before any entry is tested: an event another program removed is not started.
         reloadIfChangedElsewhere();
         if (!EventTable.isAllocated()) {

@@ -3,6 +3,8 @@
 // What the profile layer needs of the file system: a file's identity, reading a file whole, taking turns
 // with other writers, and replacing a file atomically. Paths are in the system's encoding.
 
+#include "FileLock.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -68,18 +70,21 @@ struct FileRead
 FileRead readWhole(const QByteArray& path, std::int64_t largest, QByteArray spare = QByteArray());
 
 // Writers of one file take turns: while a WriteTurn lives, no other writer of the profile layer (in this or
-// another process) reads, changes or replaces a file in the same folder. Waits a few seconds at most.
+// another process) reads, changes or replaces a file in the same folder. The turn is a lock on the folder;
+// where the folder cannot be opened for reading or locked, a lock file in the user's runtime folder stands
+// for it. Waits a few seconds at most.
 class WriteTurn
 {
 public:
     explicit WriteTurn(const QByteArray& path);
     WriteTurn(const WriteTurn&) = delete;
     WriteTurn& operator=(const WriteTurn&) = delete;
-    // False when the turn could not be had in time; true also where the folder cannot be locked at all.
+    // False when the turn could not be had in time, or could not be had at all: the write is then not made.
     bool held() const { return held_; }
 
 private:
     OpenFile folder_;
+    FileLock elsewhere_;
     bool held_ = true;
 };
 

@@ -1,8 +1,10 @@
 #include "ProfileFile.h"
 
+#include "PrivateFolder.h"
 #include "ProfileMemory.h"
 
 #include <QRandomGenerator>
+#include <QString>
 
 #include <cerrno>
 #include <cstdlib>
@@ -269,22 +271,47 @@ FileRead readWhole(const QByteArray& path, std::int64_t largest, QByteArray spar
 }
 
 WriteTurn::WriteTurn(const QByteArray& path)
-    : folder_(::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
-    if (folder_.fd() < 0) {
-        return; // a folder that cannot be opened cannot be locked either; the write goes on alone
-    }
     // A writer holds the turn for one read, change and replace; one that keeps it longer is stuck.
     constexpr int waitMs = 5000;
-    constexpr int stepMs = 2;
-    for (int waited = 0; ::flock(folder_.fd(), LOCK_EX | LOCK_NB) != 0; waited += stepMs) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMs) {
-            held_ = errno != EWOULDBLOCK; // a file system without locks: go on alone
-            return;
+    const QByteArray folder = folderOf(path);
+    folder_ = OpenFile(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder_.fd() >= 0) {
+        constexpr int stepMs = 2;
+        for (int waited = 0;; waited += stepMs) {
+            if (::flock(folder_.fd(), LOCK_EX | LOCK_NB) == 0) {
+                return;
+            }
+            if (errno == EWOULDBLOCK) {
+                if (waited >= waitMs) {
+                    held_ = false;
+                    return;
+                }
+            } else if (errno != EINTR) {
+                break; // a file system without locks: the turn is taken elsewhere
+            }
+            const struct timespec step = {0, stepMs * 1000000L};
+            ::nanosleep(&step, nullptr);
         }
-        const struct timespec step = {0, stepMs * 1000000L};
-        ::nanosleep(&step, nullptr);
+        folder_ = OpenFile();
     }
+    // A folder that may be written but not read (mode 0300), or not locked: the turn is taken on a lock
+    // file in the user's runtime folder named after the folder's device and inode, so that every writer of
+    // this user meets there. Without one, the write does not go on alone.
+    held_ = false;
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return;
+    }
+    const PrivateFolder runtime = RuntimeFolder();
+    if (!runtime.usable()) {
+        return;
+    }
+    elsewhere_ = FileLock(runtime.path + QStringLiteral("/profile-%1-%2.lock")
+                                             .arg(static_cast<qulonglong>(st.st_dev))
+                                             .arg(static_cast<qulonglong>(st.st_ino)),
+                          waitMs);
+    held_ = elsewhere_.held();
 }
 
 QByteArray writeTarget(const QByteArray& path)

@@ -117,6 +117,12 @@ class Name
 {
 public:
     explicit Name(QStringView text);
+    Name(const Name&) = default;
+    Name(Name&&) = default;
+    // Assigning copies, also from a temporary: Qt 6.4's move assignment of QVarLengthArray loses the
+    // target's own heap buffer when both live on the heap (a name longer than 64 bytes put in place of
+    // another), and the reader's recent names do that at every read that rotates through long names.
+    Name& operator=(const Name&) = default;
     QByteArrayView folded() const { return QByteArrayView(folded_.constData(), folded_.size()); }
     std::uint32_t hash() const;
     std::uint32_t tag() const { return tag_; } // nameTag of the folded name

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace TextSearch {
 
 namespace {
 
-// Case-insensitive search in one pass over the text without folding every character: the first
-// character of `what` has only a few case variants (for "k": k, K and the Kelvin sign), so the text is
-// scanned for those with the fast exact character search, and each candidate is then compared folded.
 // Where one case variant of the first character occurs next. Remembers what it has scanned, so every
 // character of the text is looked at at most once per variant however often the caller asks.
 class Variant
@@ -40,6 +38,11 @@ private:
     qsizetype scannedTo_ = 0; // with found_ = -1: nothing up to here
 };
 
+} // namespace
+
+// Case-insensitive search in one pass over the text without folding every character: the first
+// character of `what` has only a few case variants (for "k": k, K and the Kelvin sign), so the text is
+// scanned for those with the fast exact character search, and each candidate is then compared folded.
 class FoldedSearch
 {
 public:
@@ -105,6 +108,11 @@ private:
     bool usable_ = false;
 };
 
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
 bool isWholeWordAt(QStringView text, qsizetype at, qsizetype length)
 {
     const bool startsWord = at == 0 || !isWordCharacter(text.at(at - 1));
@@ -112,42 +120,37 @@ bool isWholeWordAt(QStringView text, qsizetype at, qsizetype length)
     return startsWord && endsWord;
 }
 
-} // namespace
-
-bool isWordCharacter(QChar c)
+Searcher::Searcher(QStringView what, int options)
+    : what_(what.toString()), matchCase_((options & MatchCase) != 0), wholeWord_((options & WholeWord) != 0)
 {
-    return c.isLetterOrNumber() || c == u'_';
+    if (!matchCase_ && !what_.isEmpty()) {
+        folded_ = std::make_unique<const FoldedSearch>(what_);
+    }
 }
 
-qsizetype find(QStringView text, QStringView what, qsizetype from, int options)
+Searcher::~Searcher() = default;
+
+qsizetype Searcher::find(QStringView text, qsizetype from) const
 {
-    if (what.isEmpty()) {
+    if (what_.isEmpty()) {
         return -1;
     }
     from = std::max<qsizetype>(from, 0);
-    if (from > text.size() - what.size()) {
+    if (from > text.size() - what_.size()) {
         return -1;
     }
-    const bool matchCase = (options & MatchCase) != 0;
-    const bool wholeWord = (options & WholeWord) != 0;
-
-    if (matchCase) {
-        for (;;) {
-            const qsizetype at = text.indexOf(what, from, Qt::CaseSensitive);
-            if (at < 0 || !wholeWord || isWholeWordAt(text, at, what.size())) {
-                return at;
-            }
-            from = at + 1;
-        }
-    }
-    const FoldedSearch search(what);
     for (;;) {
-        const qsizetype at = search.find(text, from);
-        if (at < 0 || !wholeWord || isWholeWordAt(text, at, what.size())) {
+        const qsizetype at = folded_ ? folded_->find(text, from) : text.indexOf(what_, from, Qt::CaseSensitive);
+        if (at < 0 || !wholeWord_ || isWholeWordAt(text, at, what_.size())) {
             return at;
         }
         from = at + 1;
     }
+}
+
+qsizetype find(QStringView text, QStringView what, qsizetype from, int options)
+{
+    return Searcher(what, options).find(text, from);
 }
 
 } // namespace TextSearch

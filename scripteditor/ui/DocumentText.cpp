@@ -7,33 +7,32 @@
 
 namespace {
 
-// The characters of [from, to) as the document's plain text shows them, or as a save writes them.
-QString span(QTextDocument* document, qsizetype from, qsizetype to, DocumentText::Form form)
+// The characters of [from, to) as the document's plain text shows them, or as they are saved.
+QString plainSpan(QTextDocument* document, qsizetype from, qsizetype to, DocumentText::Characters characters)
 {
     QTextCursor cursor(document);
     cursor.setPosition(int(from));
     cursor.setPosition(int(to), QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    if (form == DocumentText::Form::Saved) {
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        return text;
-    }
-    for (QChar& c : text) {
+    QString span = cursor.selectedText();
+    const bool shown = characters == DocumentText::AsShown;
+    for (QChar& c : span) {
         switch (c.unicode()) {
         case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
         case 0xFDD0: // frame start
         case 0xFDD1: // frame end
             c = u'\n';
             break;
+        case QChar::LineSeparator:
+            c = shown ? QChar(u'\n') : c;
+            break;
         case QChar::Nbsp:
-            c = u' ';
+            c = shown ? QChar(u' ') : c;
             break;
         default:
             break;
         }
     }
-    return text;
+    return span;
 }
 
 qsizetype plainLength(QTextDocument* document)
@@ -43,7 +42,10 @@ qsizetype plainLength(QTextDocument* document)
 
 } // namespace
 
-DocumentText::DocumentText(QObject* parent, Form form) : QObject(parent), form_(form) {}
+DocumentText::DocumentText(QObject* parent, Characters characters, Keeping keeping)
+    : QObject(parent), characters_(characters), keeping_(keeping)
+{
+}
 
 const QString& DocumentText::of(QTextDocument* document)
 {
@@ -51,10 +53,15 @@ const QString& DocumentText::of(QTextDocument* document)
     return text_;
 }
 
-const PageText& DocumentText::savedOf(QTextDocument* document)
+const PageText& DocumentText::piecesOf(QTextDocument* document)
 {
     bringUpToDate(document);
     return pieces_;
+}
+
+qsizetype DocumentText::keptSize() const
+{
+    return keeping_ == InPieces ? pieces_.size() : text_.size();
 }
 
 void DocumentText::bringUpToDate(QTextDocument* document)
@@ -78,8 +85,8 @@ void DocumentText::bringUpToDate(QTextDocument* document)
             reload(); // a notice reached past the end of the text: take it whole
             return;
         }
-        const QString changed = span(document, dirtyFrom_, dirtyToNow_, form_);
-        if (form_ == Form::Saved) {
+        const QString changed = plainSpan(document, dirtyFrom_, dirtyToNow_, characters_);
+        if (keeping_ == InPieces) {
             pieces_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, changed);
         } else {
             text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, changed);
@@ -88,11 +95,6 @@ void DocumentText::bringUpToDate(QTextDocument* document)
             reload();
         }
     }
-}
-
-qsizetype DocumentText::keptSize() const
-{
-    return form_ == Form::Saved ? pieces_.size() : text_.size();
 }
 
 void DocumentText::documentChanged(int position, int removed, int added)
@@ -124,14 +126,19 @@ void DocumentText::documentChanged(int position, int removed, int added)
 
 void DocumentText::reload()
 {
-    text_ = QString();
-    pieces_ = PageText();
-    if (document_ && form_ == Form::Saved) {
-        QString raw = document_->toRawText();
-        raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        pieces_ = PageText(raw);
+    QString text;
+    if (document_ && characters_ == AsShown) {
+        text = document_->toPlainText();
     } else if (document_) {
-        text_ = document_->toPlainText();
+        text = document_->toRawText();
+        text.replace(QChar::ParagraphSeparator, u'\n');
+    }
+    if (keeping_ == InPieces) {
+        text_ = QString();
+        pieces_ = PageText(text);
+    } else {
+        text_ = std::move(text);
+        pieces_ = PageText();
     }
     loaded_ = true;
     dirty_ = false;

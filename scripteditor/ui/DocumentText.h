@@ -6,10 +6,10 @@
 // part that was edited.
 //
 // Positions in the text are the document's positions: every line break is one character ("\n").
-//
-// Two forms of the text: Plain, as QTextDocument::toPlainText() gives it, in one string (for searching);
-// and Saved, with U+00A0 and U+2028 kept as they are, as a save writes the page, in shared pieces (for
-// handing over: a copy costs nothing, and the next edit copies only the piece it changes).
+// Find reads the text as shown (a no-break space is a blank, a line separator a line break); Replace, which
+// writes stretches of it back, reads it as saved, with those characters as they are. The Live Preview
+// reads it as saved too, kept in shared pieces: a copy handed over costs nothing, and the next edit copies
+// only the piece it changes, never the whole page.
 
 #include <QObject>
 #include <QPointer>
@@ -23,13 +23,14 @@ class DocumentText : public QObject
 {
     Q_OBJECT
 public:
-    enum class Form { Plain, Saved };
-    explicit DocumentText(QObject* parent = nullptr, Form form = Form::Plain);
+    enum Characters { AsShown, AsSaved };
+    // How the text is kept: in one string, read with of(); or in shared pieces, read with piecesOf().
+    enum Keeping { InOneString, InPieces };
+    explicit DocumentText(QObject* parent = nullptr, Characters characters = AsShown, Keeping keeping = InOneString);
 
-    // The document's plain text as it is now (Plain form).
+    // The document's plain text as it is now.
     const QString& of(QTextDocument* document);
-    // The document's text as a save writes it, as it is now (Saved form).
-    const PageText& savedOf(QTextDocument* document);
+    const PageText& piecesOf(QTextDocument* document);
 
 private:
     void bringUpToDate(QTextDocument* document);
@@ -37,10 +38,11 @@ private:
     void reload();
     qsizetype keptSize() const;
 
-    Form form_;
+    const Characters characters_;
+    const Keeping keeping_;
     QPointer<QTextDocument> document_;
-    QString text_;    // Plain
-    PageText pieces_; // Saved
+    QString text_;    // InOneString
+    PageText pieces_; // InPieces
     bool loaded_ = false;
     // Edits not yet applied to text_: the document's [dirtyFrom_, dirtyToNow_) replaces
     // text_'s [dirtyFrom_, dirtyToBefore_); outside that span the two agree.

@@ -63,6 +63,7 @@ const QList<EditorCommand>& editorCommands()
         item("mnufind", "&Find...", Qt::CTRL | Qt::Key_F, tool<&EditorTools::find>,
              {"edit-find", QStyle::SP_FileDialogContentsView, "F", "Find string", true}),
         item("mnufind2", "Find &Next", Qt::Key_F3, tool<&EditorTools::findNext>),
+        item("mnureplace", "&Replace...", Qt::CTRL | Qt::Key_H, tool<&EditorTools::replace>),
 
         menu("mnuj", "&JavaScript..."),
 

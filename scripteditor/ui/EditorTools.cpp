@@ -5,16 +5,18 @@
 #include "EditorDialogs.h"
 #include "HelpPage.h"
 #include "LivePreviewCommand.h"
+#include "MatchSelection.h"
+#include "ReplaceCommands.h"
 #include "TextSearch.h"
 #include "find1.h"
 #include "preview1.h"
+#include "replace1.h"
 #include "wiz1.h"
 #include "wiz2.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,25 +30,11 @@ constexpr int kHelpContext = 10;
 const QString kNoBrowserHint =
     QStringLiteral("Choose a default web browser for your desktop, or name one in the BROWSER environment variable.");
 
-// A match stays visibly selected while the Find dialog or another window has the focus.
-void keepSelectionVisible(QPlainTextEdit* area)
-{
-    QPalette palette = area->palette();
-    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
-    const QColor highlighted = palette.color(QPalette::Active, QPalette::HighlightedText);
-    if (palette.color(QPalette::Inactive, QPalette::Highlight) == highlight &&
-        palette.color(QPalette::Inactive, QPalette::HighlightedText) == highlighted) {
-        return;
-    }
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, highlight);
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, highlighted);
-    area->setPalette(palette);
-}
-
 } // namespace
 
 EditorTools::EditorTools(DocumentHost& host, QObject* parent)
-    : QObject(parent), host_(host), documentText_(new DocumentText(this)), helpFile_(defaultHelpFile())
+    : QObject(parent), host_(host), documentText_(new DocumentText(this)), helpFile_(defaultHelpFile()),
+      replaceCommands_(new ReplaceCommands(host, this))
 {
 }
 
@@ -56,6 +44,7 @@ EditorTools::~EditorTools()
     delete wiz1_.data();
     delete wiz2_.data();
     delete find1_.data();
+    delete replace1_.data();
     delete preview1_.data();
 }
 
@@ -72,6 +61,11 @@ wiz2* EditorTools::dateTimeWizardWindow() const
 find1* EditorTools::findWindow() const
 {
     return find1_;
+}
+
+replace1* EditorTools::replaceWindow() const
+{
+    return replace1_;
 }
 
 preview1* EditorTools::viewerWindow() const
@@ -135,13 +129,7 @@ qsizetype EditorTools::searchFrom(qsizetype from)
     if (at < 0) {
         return -1;
     }
-    QPlainTextEdit* area = host_.editingArea();
-    QTextCursor cursor(area->document());
-    cursor.setPosition(int(at));
-    cursor.setPosition(int(at + SearchText.size()), QTextCursor::KeepAnchor);
-    keepSelectionVisible(area);
-    area->setTextCursor(cursor);
-    area->ensureCursorVisible();
+    selectMatch(host_.editingArea(), at, at + SearchText.size());
     return at;
 }
 
@@ -153,6 +141,26 @@ qsizetype EditorTools::caretIndex() const
 void EditorTools::showNothingFound(QWidget* parent)
 {
     editorDialogs().notice(QStringLiteral("Nothing was found for the search string \"%1\".").arg(SearchText), parent);
+}
+
+// --- Replace -----------------------------------------------------------------------------------------
+
+void EditorTools::replace()
+{
+    if (!replace1_) {
+        replace1_ = new replace1(host_.hostWindow());
+        // Each button's command runs on the page; its outcome goes to the window's status line.
+        using Command = QString (ReplaceCommands::*)(const ReplaceRequest&);
+        auto run = [this](Command command) {
+            return [this, command](const ReplaceRequest& request) {
+                replace1_->showStatus((replaceCommands_->*command)(request));
+            };
+        };
+        connect(replace1_, &replace1::findNextRequested, this, run(&ReplaceCommands::findNext));
+        connect(replace1_, &replace1::replaceRequested, this, run(&ReplaceCommands::replace));
+        connect(replace1_, &replace1::replaceAllRequested, this, run(&ReplaceCommands::replaceAll));
+    }
+    replace1_->showModeless();
 }
 
 // --- Wizards -----------------------------------------------------------------------------------------

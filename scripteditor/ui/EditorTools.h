@@ -1,9 +1,9 @@
 #pragma once
 
-// The editor's tool commands: the two wizards, Find and Find Next with the search state, the two outside
-// viewers, the Live Preview and help. The main window owns one instance and connects its menu items, tool bar buttons
-// and menu buttons to the slots below. The dialogs are created on first use, shown without blocking the main window and
-// hidden, never destroyed, so their fields keep their contents.
+// The editor's tool commands: the two wizards, Find and Find Next with the search state, Replace, the two
+// outside viewers, the Live Preview and help. The main window owns one instance and connects its menu items,
+// tool bar buttons and menu buttons to the slots below. The dialogs are created on first use, shown without
+// blocking the main window and hidden, never destroyed, so their fields keep their contents.
 
 #include <QObject>
 #include <QPointer>
@@ -13,8 +13,10 @@ class DocumentHost;
 class DocumentText;
 class LivePreviewCommand;
 class QWidget;
+class ReplaceCommands;
 class find1;
 class preview1;
+class replace1;
 class wiz1;
 class wiz2;
 
@@ -47,6 +49,7 @@ public:
     wiz1* conditionsWizardWindow() const;
     wiz2* dateTimeWizardWindow() const;
     find1* findWindow() const;
+    replace1* replaceWindow() const;
     preview1* viewerWindow() const;
     // The Live Preview, or nullptr until first used.
     LivePreviewCommand* livePreviewCommand() const { return livePreview_; }
@@ -54,6 +57,7 @@ public:
 public slots:
     void find();
     void findNext();
+    void replace();
     void conditionsWizard();
     void dateTimeWizard();
     // Saves the document, then opens it in the desktop's web browser.
@@ -87,6 +91,8 @@ private:
     QPointer<wiz1> wiz1_;
     QPointer<wiz2> wiz2_;
     QPointer<find1> find1_;
+    QPointer<replace1> replace1_;
+    ReplaceCommands* replaceCommands_;
     QPointer<preview1> preview1_;
     LivePreviewCommand* livePreview_ = nullptr;
 };

@@ -10,7 +10,7 @@
 #include <QTextDocument>
 
 LivePreviewCommand::LivePreviewCommand(DocumentHost& host, QObject* parent)
-    : QObject(parent), host_(host), text_(new DocumentText(this, DocumentText::Form::Saved))
+    : QObject(parent), host_(host), text_(new DocumentText(this, DocumentText::AsSaved, DocumentText::InPieces))
 {
     pause_.setSingleShot(true);
     pause_.setInterval(LivePreview::kPauseMs);
@@ -51,6 +51,6 @@ void LivePreviewCommand::publish()
 {
     const QString path = host_.isUntitled() ? QString() : host_.documentPath();
     preview_.show(std::make_shared<const PreviewPage>(path, EditorDocument::untitledName(),
-                                                      text_->savedOf(host_.editingArea()->document()),
+                                                      text_->piecesOf(host_.editingArea()->document()),
                                                       host_.documentFormat(), readPreviewRoot(startupStore())));
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPointer>
 
 namespace {
@@ -33,12 +34,17 @@ protected:
         if (!widget || widget->window() != window_ || !window_->isActiveWindow()) {
             return false;
         }
-        QAbstractButton* button = ownButtonFor(key);
-        if (!button) {
+        QWidget* owner = ownerFor(key);
+        if (!owner) {
             return false;
         }
         event->accept();
         swallow_ = key->key();
+        if (auto* label = qobject_cast<QLabel*>(owner)) {
+            label->buddy()->setFocus(Qt::ShortcutFocusReason); // as the label's own letter does
+            return true;
+        }
+        auto* button = static_cast<QAbstractButton*>(owner);
         if (button->focusPolicy() & Qt::TabFocus) {
             button->setFocus(Qt::ShortcutFocusReason);
         }
@@ -47,17 +53,27 @@ protected:
     }
 
 private:
-    QAbstractButton* ownButtonFor(const QKeyEvent* key) const
+    // The window's own button of the letter pressed, or its label of that letter that names a field.
+    QWidget* ownerFor(const QKeyEvent* key) const
     {
         const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         if (mods != Qt::AltModifier || key->key() < Qt::Key_0 || key->key() > Qt::Key_Z) {
             return nullptr;
         }
         const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
-        const auto buttons = window_->findChildren<QAbstractButton*>();
-        for (QAbstractButton* button : buttons) {
-            if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == pressed) {
-                return button;
+        const auto widgets = window_->findChildren<QWidget*>();
+        for (QWidget* widget : widgets) {
+            if (!widget->isVisible() || !widget->isEnabled()) {
+                continue;
+            }
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                if (QKeySequence::mnemonic(button->text()) == pressed) {
+                    return button;
+                }
+            } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+                if (label->buddy() && label->buddy()->isEnabled() && QKeySequence::mnemonic(label->text()) == pressed) {
+                    return label;
+                }
             }
         }
         return nullptr;

@@ -6,6 +6,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +39,28 @@ void ToolWindow::showModeless()
     show();
     raise();
     activateWindow();
+    // Whatever had the focus when the window was last hidden (often a button), the user comes back to type.
+    if (entryField_) {
+        entryField_->setFocus(Qt::OtherFocusReason);
+        entryField_->selectAll();
+    }
+}
+
+void ToolWindow::keyPressEvent(QKeyEvent* event)
+{
+    // A focused button that does not take Enter itself (its auto-default is off, so that it never looks like
+    // the default) still answers it: Enter on Cancel cancels, not the default button's search.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && modifiers == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused && focused->isEnabled() && focused->isVisible()) {
+            focused->click();
+            return;
+        }
+    }
+    // Enter elsewhere presses the default button, Esc calls reject().
+    QDialog::keyPressEvent(event);
 }
 
 int ToolWindow::pixels(int twips) const

@@ -39,6 +39,8 @@ find1::find1(QWidget* parent) : ToolWindow(QStringLiteral("Find..."), 5160, 1290
     place(Command2, 3960, 600, 1095, 375);
     Command2->setAutoDefault(false);
 
+    setEntryField(Text1);
+
     connect(Command1, &QPushButton::clicked, this, &find1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &find1::Command2_Click);
 }

@@ -2,6 +2,7 @@
 #include "CoreTestSupport.h"
 
 #include "CatchUp.h"
+#include "DateTime.h"
 #include "RunHistory.h"
 #include "ScriptedPrompter.h"
 #include "Tick.h"
@@ -127,16 +128,156 @@ TEST_F(CatchUpRuns, SeveralCatchUpsStartSecondsApart)
     EXPECT_EQ(started(), (QStringList{"Event1", "Event2"}));
 }
 
-TEST_F(CatchUpRuns, ClockThatKeepsPaceWithTheMonotonicClockIsNoSleep)
+// The scan did not run for a quarter of an hour while the machine was awake (a tick held up behind an error
+// report): no sleep, so every event's start in those minutes is made up, opted in or not.
+TEST_F(CatchUpRuns, HeldScanWhileAwakeMakesUpEveryEventsStartNotOnlyTheOptedIn)
 {
-    load(schedule({1}));
+    load(schedule({}));
     FakeClock clock(at(5, 10, 29, 50));
     CatchUp catchUp([this] { return mono; });
     tick(catchUp);
     clock.set(at(5, 10, 45, 0));
-    mono += (15 * 60 + 10) * 1000; // awake all along, the timer merely late
+    mono += (15 * 60 + 10) * 1000; // awake all along, the tick merely held
+    for (int i = 0; i < 20; ++i) {
+        tick(catchUp);
+        clock.advance(1);
+        mono += 1000;
+    }
+    EXPECT_EQ(started(), (QStringList{"Event1", "Event2", "Event3"}));
+}
+
+// A dialog of the scheduler open from `from` to `to` (the clock ticking every second meanwhile, nothing
+// started); the machine asleep in between when `sleepFrom` is set.
+struct PauseCase
+{
+    const char* name;
+    DateTime from;
+    DateTime to;
+    QList<int> catchUp;
+    QStringList expected;
+    std::optional<DateTime> sleepFrom = std::nullopt;
+    std::optional<DateTime> sleepTo = std::nullopt;
+};
+
+class HeldByADialog : public CatchUpRuns, public ::testing::WithParamInterface<PauseCase>
+{
+protected:
+    // Ticks once a second from the clock's time to `until`; the monotonic clock keeps pace.
+    void tickUntil(CatchUp& catchUp, FakeClock& clock, const DateTime& until)
+    {
+        while (Now() < until) {
+            tickHeldOrNot(catchUp);
+            clock.advance(1);
+            mono += 1000;
+        }
+    }
+    // The window's tick: no scan while held.
+    void tickHeldOrNot(CatchUp& catchUp)
+    {
+        if (!catchUp.paused()) {
+            ScanEventTable(list, nullptr);
+        }
+        catchUp.tick(list, nullptr);
+    }
+};
+
+TEST_P(HeldByADialog, StartsWhatFellDueOnceAfterIt)
+{
+    const PauseCase& c = GetParam();
+    load(schedule(c.catchUp));
+    FakeClock clock(DateTime::fromSeconds(c.from.seconds() - 10));
+    CatchUp catchUp([this] { return mono; });
+    tickUntil(catchUp, clock, c.from);
+    {
+        const StartsHeld held(catchUp);
+        const qsizetype before = started().size();
+        if (c.sleepFrom) {
+            tickUntil(catchUp, clock, *c.sleepFrom);
+            clock.set(*c.sleepTo); // asleep: the monotonic clock stands still
+        }
+        tickUntil(catchUp, clock, c.to);
+        EXPECT_EQ(started().size(), before) << "started while the dialog was open";
+    }
+    tickUntil(catchUp, clock, DateTime::fromSeconds(c.to.seconds() + 60));
+    EXPECT_EQ(started(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HeldByADialog,
+    ::testing::Values(
+        PauseCase{"closed within the start minute: the scan starts them",
+                  at(5, 10, 29, 50),
+                  at(5, 10, 30, 20),
+                  {},
+                  {"Event1", "Event2"}},
+        PauseCase{"opened after the scan started them: nothing more",
+                  at(5, 10, 30, 10),
+                  at(5, 10, 31, 30),
+                  {},
+                  {"Event1", "Event2"}},
+        PauseCase{
+            "open over the start minute: made up once", at(5, 10, 29, 50), at(5, 10, 31, 10), {}, {"Event1", "Event2"}},
+        PauseCase{"open over two start minutes: in the order of their times",
+                  at(5, 10, 29, 50),
+                  at(5, 10, 41, 10),
+                  {},
+                  {"Event1", "Event2", "Event3"}},
+        PauseCase{"open for two days: once each", at(5, 10, 29, 50), at(7, 9, 0), {}, {"Event1", "Event2", "Event3"}},
+        PauseCase{"asleep over one start: only what fell due awake",
+                  at(5, 10, 29, 50),
+                  at(5, 11, 0),
+                  {},
+                  {"Event1", "Event2"},
+                  at(5, 10, 35),
+                  at(5, 10, 55)},
+        PauseCase{"asleep over an opted-in start: that one too",
+                  at(5, 10, 29, 50),
+                  at(5, 11, 0),
+                  {3},
+                  {"Event1", "Event2", "Event3"},
+                  at(5, 10, 35),
+                  at(5, 10, 55)}),
+    CaseName());
+
+TEST_F(CatchUpRuns, MadeUpStartsComeFiveSecondsApart)
+{
+    load(schedule({}));
+    FakeClock clock(at(5, 10, 29, 50));
+    CatchUp catchUp([this] { return mono; });
     tick(catchUp);
-    EXPECT_TRUE(started().isEmpty());
+    catchUp.pause();
+    clock.set(at(5, 10, 41, 0));
+    mono += (11 * 60 + 10) * 1000;
+    catchUp.tick(list, nullptr);
+    catchUp.resume();
+    QStringList startedAt;
+    for (int i = 0; i < 20; ++i) {
+        if (catchUp.tick(list, nullptr) > 0) {
+            startedAt.append(QStringLiteral("%1").arg(i));
+        }
+        clock.advance(1);
+        mono += 1000;
+    }
+    EXPECT_EQ(startedAt, (QStringList{"0", "5", "10"}));
+}
+
+TEST_F(CatchUpRuns, PausesNestAndNothingStartsUntilTheLastEnds)
+{
+    load(schedule({}));
+    FakeClock clock(at(5, 10, 29, 50));
+    CatchUp catchUp([this] { return mono; });
+    tick(catchUp);
+    catchUp.pause();
+    catchUp.pause();
+    clock.set(at(5, 10, 31, 0));
+    mono += 70 * 1000;
+    catchUp.resume();
+    EXPECT_TRUE(catchUp.paused());
+    EXPECT_EQ(catchUp.tick(list, nullptr), 0);
+    catchUp.resume();
+    EXPECT_FALSE(catchUp.paused());
+    tick(catchUp);
+    EXPECT_EQ(started(), QStringList{"Event1"});
 }
 
 struct OffCase

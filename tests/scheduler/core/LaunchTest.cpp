@@ -2,6 +2,7 @@
 #include "CoreTestSupport.h"
 
 #include "Launch.h"
+#include "RunHistory.h"
 #include "ScriptedPrompter.h"
 #include "ShellOpen.h"
 #include "Tick.h"
@@ -246,6 +247,8 @@ TEST_F(Launch, DocumentIsOpenedByItsAssociationWithOrWithoutTheExecutableBit)
         loadEvent7(page, QString());
         lookedUp.clear();
         opened.clear();
+        // Each pass is a first start in its minute: the start the pass before recorded is forgotten.
+        QDir(StateFolder() + QStringLiteral("/starts")).removeRecursively();
 
         RunEvent(EventTable(2), list, nullptr);
 

@@ -5,6 +5,7 @@
 #include "GridFixture.h"
 
 #include "Profile.h"
+#include "ShellOpen.h"
 #include "UnwritableFile.h"
 #include "frmScheduleEvent.h"
 
@@ -110,7 +111,7 @@ TEST_F(GridCommands, FirstNewCreatesTheFileAndUsesUpItsNumberWhenCancelled)
 
     EXPECT_EQ(editorsOpened, 1);
     EXPECT_EQ(maxWhileOpen, QStringLiteral("1")) << "the number is written before the editor opens";
-    EXPECT_EQ(timerActiveWhileOpen, false);
+    EXPECT_EQ(timerActiveWhileOpen, true) << "the caption's clock stopped while the editor was open";
     EXPECT_EQ(editorInits(), QStringList{QStringLiteral("1")});
     EXPECT_EQ(stored(QStringLiteral("Globals"), QStringLiteral("MaxEventID")), QStringLiteral("1"));
     EXPECT_EQ(rowCount(grid->EventList), 0);
@@ -178,13 +179,57 @@ TEST_F(GridCommands, ModifyOpensTheSelectedEventAndReselectsItsPosition)
 
     EXPECT_EQ(editorsOpened, 1);
     EXPECT_EQ(editorInits(), QStringList{QStringLiteral("3")}) << "the item data names the event";
-    EXPECT_EQ(timerActiveWhileOpen, false);
+    EXPECT_EQ(timerActiveWhileOpen, true) << "the caption's clock stopped while the editor was open";
     EXPECT_EQ(itemData(*grid), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(currentRow(grid->EventList), 1);
     EXPECT_TRUE(rowSelected(grid->EventList, 1));
     EXPECT_TRUE(grid->TickTimer->isActive());
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("Zentrova Chronodesk:  6/22/1997 3:06:00 PM"));
     EXPECT_TRUE(gridCalls().contains(QStringLiteral("SUB MODIFYEVENTBUTTON_CLICK|()")));
+}
+
+// An event falls due while the editor is open: nothing starts while it is open, the caption's clock goes
+// on, and once it has closed, a minute after the start time, the event starts once.
+TEST_F(GridCommands, EventDueWhileTheEditorIsOpenStartsOnceAfterItCloses)
+{
+    const QString page = dir.filePath(QStringLiteral("page.htm"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    writeSchedule(QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=page\n[Event1]\nProgram=%1\n"
+                                 "Frequency=DAILY\nStartTime=10:30 AM\nStartDate=6/22/1997\nLastRun=0\n")
+                      .arg(page));
+    QStringList opened;
+    setAssociationLookup([](const QString&) { return true; });
+    setDocumentOpener([&](const QString& path) {
+        opened.append(path);
+        return true;
+    });
+    const auto tickAt = [&](int minute, int second) {
+        clock.set(DateTime::fromParts(1997, 6, 23, 10, minute, second));
+        grid->TickTimer_Timer();
+    };
+    start();
+    tickAt(29, 50);
+    setCurrentRow(grid->EventList, 0);
+    QString captionWhileOpen;
+    answerEditor = [&](frmScheduleEvent& editor) {
+        tickAt(30, 5);
+        tickAt(31, 15);
+        captionWhileOpen = grid->windowTitle();
+        EXPECT_TRUE(opened.isEmpty()) << "started while the editor was open";
+        editor.CancelButton->click();
+    };
+
+    grid->ModifyEventButton->click();
+    for (int second = 16; second < 40; ++second) {
+        tickAt(31, second);
+    }
+
+    EXPECT_EQ(captionWhileOpen, QStringLiteral("Zentrova Chronodesk:  6/23/1997 10:31:15 AM"));
+    EXPECT_EQ(opened, QStringList{page});
+    setAssociationLookup(nullptr);
+    setDocumentOpener(nullptr);
 }
 
 TEST_F(GridCommands, ModifyWithNothingSelectedOnlyReloads)

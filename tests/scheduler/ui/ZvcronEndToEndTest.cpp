@@ -2,6 +2,7 @@
 // its own schedule file and its own Windows folder, starts an event that is due in the current minute once.
 
 #include "Profile.h"
+#include "ZvcronDesk.h"
 
 #include <gtest/gtest.h>
 
@@ -25,36 +26,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        // Events keep flowing while waiting: a test's own bus service answers meanwhile.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(100);
-    }
-    return true;
-}
-
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The fixed US forms the schedule file uses.
-QString hourMinute(const QDateTime& t)
-{
-    return QLocale::c().toString(t.time(), QStringLiteral("hh:mm AP"));
-}
-QString shortDate(const QDate& d)
-{
-    return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
-}
+using namespace zvcrontest;
 
 TEST(ZvcronEndToEnd, StartsTheEventDueThisMinuteOnceAndRecordsTheRun)
 {
@@ -142,110 +114,6 @@ TEST(ZvcronEndToEnd, StartsTheEventDueThisMinuteOnceAndRecordsTheRun)
     EXPECT_EQ(GetPrivateProfileString(QStringLiteral("EventList"), QStringLiteral("Event1"), QString(), scheduleFile),
               QStringLiteral("Daily at %1 run %2 %3. Last run on %4").arg(startTime, script, commandLine, longDate));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/zvcron.ini")));
-}
-
-// A folder with its own copy of zvcron, its schedule file, its Windows folder (error reports are silent and
-// go to a log) and its own runtime folder, so that the copies of one test meet each other and nobody else.
-class Chronodesk
-{
-public:
-    Chronodesk()
-    {
-        folder = QDir(dir.path()).canonicalPath();
-        QDir(folder).mkpath(QStringLiteral("windows"));
-        QDir(folder).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(folder + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        program = folder + QStringLiteral("/chronodesk");
-        QFile::copy(QStringLiteral(ZVCRON_EXE), program);
-        scheduleFile = folder + QStringLiteral("/chronodesk.ini");
-        errorLog = folder + QStringLiteral("/errors.log");
-        writeFile(folder + QStringLiteral("/windows/zentrova.ini"),
-                  QStringLiteral("[ErrorReporting]\nSilentRun=1\n[LogFile]\nLogFile=%1\n").arg(errorLog).toUtf8());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("WINDIR"), folder + QStringLiteral("/windows"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run"));
-    }
-
-    static void writeFile(const QString& path, const QByteArray& bytes, bool executable = false)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            ADD_FAILURE() << "cannot write " << path.toStdString();
-            return;
-        }
-        file.write(bytes);
-        file.close();
-        if (executable) {
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-    }
-
-    // A program that adds one line per start to <name>.runs: the number of arguments and each one's length.
-    QString countingProgram(const QString& name)
-    {
-        const QString path = folder + QLatin1Char('/') + name;
-        writeFile(path,
-                  "#!/bin/sh\nline=\"$#\"\nfor a in \"$@\"; do line=\"$line|${#a}\"; done\n"
-                  "echo \"$line\" >> \"$0.runs\"\n",
-                  true);
-        return path;
-    }
-    static QStringList runsOf(const QString& program)
-    {
-        return readText(program + ".runs").split('\n', Qt::SkipEmptyParts);
-    }
-
-    // An event section, daily at the given minute, never run.
-    static QString event(int n, const QString& program, const QString& commandLine, const QDateTime& at)
-    {
-        return QStringLiteral("[Event%1]\nProgram=%2\nCommandLine=%3\nFrequency=DAILY\nStartTime=%4\nStartDate=%5\n"
-                              "LastRun=0\n")
-            .arg(n)
-            .arg(program, commandLine, hourMinute(at), shortDate(at.date()));
-    }
-
-    std::unique_ptr<QProcess> start(const QProcessEnvironment& environment)
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->setWorkingDirectory(QDir::tempPath());
-        process->start(program, {});
-        EXPECT_TRUE(process->waitForStarted(5000));
-        return process;
-    }
-    std::unique_ptr<QProcess> start() { return start(env); }
-
-    static void stop(QProcess& process)
-    {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-
-    QString key(const QString& section, const QString& name) const
-    {
-        clearProfileCache();
-        return GetPrivateProfileString(section, name, QStringLiteral("<missing>"), scheduleFile);
-    }
-
-    QTemporaryDir dir;
-    QString folder;
-    QString program;
-    QString scheduleFile;
-    QString errorLog;
-    QProcessEnvironment env;
-};
-
-// Waits, if needed, until the current minute has at least `seconds` left, so a check fits in one minute.
-void leaveAtLeast(int seconds)
-{
-    const int second = QDateTime::currentDateTime().time().second();
-    if (60 - second < seconds) {
-        QThread::sleep(61 - second);
-    }
 }
 
 TEST(ZvcronEndToEnd, SecondCopyOnTheSameFileEndsAndAKilledCopyBlocksNothing)
@@ -395,27 +263,11 @@ TEST(ZvcronEndToEnd, EventDeletedFromTheFileByAnotherProgramIsNotStarted)
 // The desktop's own opener, for real: an X server, a .desktop file and a mimeapps.list of our own.
 TEST(ZvcronEndToEnd, ExecutableBitPageGoesToTheDesktopAssociationOnceAsOneArgument)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
-        GTEST_SKIP() << "needs Xvfb and xdg-open";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        GTEST_SKIP() << "needs xdg-open";
     }
-    QProcess server;
-    server.start(xvfb,
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    QByteArray display;
-    waitFor(
-        [&] {
-            server.waitForReadyRead(100);
-            display += server.readAllStandardOutput();
-            return display.contains('\n');
-        },
-        10000);
-    display = display.trimmed();
-    if (display.isEmpty()) {
-        server.kill();
-        server.waitForFinished(5000);
+    const VirtualDisplay server;
+    if (server.display().isEmpty()) {
         GTEST_SKIP() << "Xvfb did not start";
     }
 
@@ -439,7 +291,7 @@ TEST(ZvcronEndToEnd, ExecutableBitPageGoesToTheDesktopAssociationOnceAsOneArgume
 
     QProcessEnvironment env = desk.env;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+    env.insert(QStringLiteral("DISPLAY"), server.display());
     env.insert(QStringLiteral("XDG_DATA_HOME"), desk.folder + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), desk.folder + QStringLiteral("/config"));
@@ -457,8 +309,6 @@ TEST(ZvcronEndToEnd, ExecutableBitPageGoesToTheDesktopAssociationOnceAsOneArgume
     QThread::sleep(3);
     const QString lastRun = desk.key("Event1", "LastRun");
     Chronodesk::stop(*running);
-    server.kill();
-    server.waitForFinished(5000);
 
     ASSERT_TRUE(opened) << "the association did not receive the page";
     EXPECT_EQ(readText(received), "<" + page + ">\n");

@@ -246,6 +246,65 @@ TEST_F(OtherUsersFiles, RootKeepsTheOwnerGroupAndModeOfAnotherUsersFile)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A folder the user may write in but not read (mode 0300): the folder cannot be opened to take turns on,
+// so the turn is taken in the user's runtime folder. Two writers at once lose nothing. (No XDG_RUNTIME_DIR,
+// as under cron or su: the runtime folder is made in the test's own temporary folder.)
+TEST_F(OtherUsersFiles, TwoWritersInAFolderTheyMayWriteButNotReadLoseNothing)
+{
+    const QString box = dir.filePath(QStringLiteral("box"));
+    ASSERT_TRUE(QDir().mkdir(box));
+    const QString file = box + QStringLiteral("/zvcron.ini");
+    writeBytes(file, "[Globals]\nMaxEventID=0\n");
+    for (const QString& p : {file, box}) {
+        ASSERT_EQ(::chown(QFile::encodeName(p).constData(), user->uid, user->gid), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(box).constData(), 0300), 0);
+
+    constexpr int perWriter = 60;
+    QProcess a;
+    QProcess b;
+    for (QProcess* p : {&a, &b}) {
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    const auto asUser = [&](const char* prefix) {
+        return QStringList{QStringLiteral("-u"),
+                           QStringLiteral("nobody"),
+                           QStringLiteral("--"),
+                           QStringLiteral("/usr/bin/env"),
+                           QStringLiteral("-u"),
+                           QStringLiteral("XDG_RUNTIME_DIR"),
+                           QStringLiteral("TMPDIR=") + dir.path(),
+                           writer,
+                           QStringLiteral("--keys"),
+                           file,
+                           QStringLiteral("Shared"),
+                           QLatin1String(prefix),
+                           QString::number(perWriter)};
+    };
+    a.start(runuser, asUser("A"));
+    b.start(runuser, asUser("B"));
+    ASSERT_TRUE(a.waitForFinished(30000));
+    ASSERT_TRUE(b.waitForFinished(30000));
+    EXPECT_EQ(a.exitCode(), 0) << "a write of writer A was refused";
+    EXPECT_EQ(b.exitCode(), 0) << "a write of writer B was refused";
+
+    clearProfileCache();
+    int lost = 0;
+    for (const char* prefix : {"A", "B"}) {
+        for (int n = 1; n <= perWriter; ++n) {
+            const QString key = QLatin1String(prefix) + QString::number(n);
+            lost +=
+                GetPrivateProfileString(QStringLiteral("Shared"), key, QString(), file) == QString::number(n) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(lost, 0) << "keys lost";
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QString(), file), "0");
+    const struct stat runtime = statOf(dir.filePath(QStringLiteral("zvcron-%1").arg(user->uid)));
+    EXPECT_EQ(runtime.st_uid, user->uid);
+    EXPECT_EQ(runtime.st_mode & 07777, 0700u);
+}
+
 // Without root, the same rules for the writer's own files.
 TEST_F(ProfileProcesses, OwnFilesWithoutWriteOrReadPermissionAreLeftAlone)
 {

@@ -209,6 +209,55 @@ TEST_F(ProfileFixture, ValuesReadInTurnUnderOneNameAreEachTheirOwn)
     }
 }
 
+// The process's resident memory in bytes (Linux), 0 where it cannot be told.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+// More long names than the reader remembers, asked in turn: every read forgets one remembered name for a
+// new one. A million such reads stay in bounded memory (about 78 MB went astray with a leak of one name's
+// folded bytes per read; the sanitized build's leak checker sees even one).
+TEST_F(ProfileFixture, ReadsRotatingThroughManyLongNamesStayInBoundedMemory)
+{
+    constexpr int names = 20;
+    QByteArray file = "[S]\n";
+    QStringList keys;
+    for (int i = 0; i < names; ++i) {
+        keys.append(QStringLiteral("Key%1_").arg(i, 2, 10, QLatin1Char('0')) + QString(90, QLatin1Char('k')));
+        file += keys.last().toLatin1() + "=value " + QByteArray::number(i) + "\n";
+    }
+    writeBytes(path, file);
+    const QString section = QStringLiteral("S");
+    const auto readRound = [&] {
+        for (const QString& key : keys) {
+            if (GetPrivateProfileString(section, key, QString(), path).isEmpty()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(readRound());
+    const qint64 before = residentBytes();
+    bool allFound = true;
+    for (int round = 0; round < 1000000 / names; ++round) {
+        allFound = readRound() && allFound;
+    }
+    EXPECT_TRUE(allFound);
+#ifndef __SANITIZE_ADDRESS__
+    // (In the sanitized build freed memory waits in the sanitizer's quarantine, and its leak checker tells.)
+    const qint64 grown = residentBytes() - before;
+    EXPECT_LT(grown, 16LL * 1024 * 1024) << "resident memory grew by " << grown << " bytes";
+#else
+    Q_UNUSED(before);
+#endif
+}
+
 // A file read as all ASCII, then given a value that is not: the value reads back as written.
 TEST_F(ProfileFixture, ValueThatIsNotAsciiWrittenIntoAnAsciiFileReadsBack)
 {

@@ -69,19 +69,29 @@ TEST(DocumentText, FollowsEveryKindOfEdit)
         {"appended paragraph", [](QPlainTextEdit& a) { a.appendPlainText("appended"); }},
     };
 
-    for (const DocumentText::Form form : {DocumentText::Form::Plain, DocumentText::Form::Saved}) {
-        SCOPED_TRACE(form == DocumentText::Form::Plain ? "plain" : "saved");
-        const auto expected = [form](QTextDocument* document) {
-            return form == DocumentText::Form::Plain ? document->toPlainText() : savedText(document);
+    const struct
+    {
+        const char* name;
+        DocumentText::Characters characters;
+        DocumentText::Keeping keeping;
+    } forms[] = {
+        {"as shown", DocumentText::AsShown, DocumentText::InOneString},
+        {"as saved", DocumentText::AsSaved, DocumentText::InOneString},
+        {"as saved, in pieces", DocumentText::AsSaved, DocumentText::InPieces},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const auto expected = [&form](QTextDocument* document) {
+            return form.characters == DocumentText::AsShown ? document->toPlainText() : savedText(document);
         };
         for (bool readEachTime : {true, false}) {
             SCOPED_TRACE(readEachTime ? "read after every edit" : "read after all edits");
             QPlainTextEdit area;
             area.setPlainText("first line\nsecond line\nthird");
-            DocumentText text(nullptr, form);
+            DocumentText text(nullptr, form.characters, form.keeping);
             const auto kept = [&] {
-                return form == DocumentText::Form::Plain ? text.of(area.document())
-                                                         : text.savedOf(area.document()).toString();
+                return form.keeping == DocumentText::InPieces ? text.piecesOf(area.document()).toString()
+                                                              : text.of(area.document());
             };
             ASSERT_EQ(kept(), expected(area.document()));
             for (const auto& e : edits) {
@@ -101,11 +111,11 @@ TEST(DocumentText, TheSavedFormKeepsWhatASaveWrites)
     QPlainTextEdit area;
     area.setPlainText(QStringLiteral("a\u00A0b\u2028c\nd"));
     DocumentText plain;
-    DocumentText saved(nullptr, DocumentText::Form::Saved);
+    DocumentText saved(nullptr, DocumentText::AsSaved, DocumentText::InPieces);
     EXPECT_EQ(plain.of(area.document()), QStringLiteral("a b\nc\nd"));
-    EXPECT_EQ(saved.savedOf(area.document()).toString(), QStringLiteral("a\u00A0b\u2028c\nd"));
+    EXPECT_EQ(saved.piecesOf(area.document()).toString(), QStringLiteral("a\u00A0b\u2028c\nd"));
     at(area, 1).insertText(QString(QChar::Nbsp));
-    EXPECT_EQ(saved.savedOf(area.document()).toString(), QStringLiteral("a\u00A0\u00A0b\u2028c\nd"));
+    EXPECT_EQ(saved.piecesOf(area.document()).toString(), QStringLiteral("a\u00A0\u00A0b\u2028c\nd"));
 }
 
 TEST(DocumentText, FollowsADocumentSwap)

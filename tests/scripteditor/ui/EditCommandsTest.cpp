@@ -288,6 +288,7 @@ TEST_F(MainWindow, MenuBarCaptionsAndShortcuts)
         {"mnudelall", "&Delete All", QKeySequence("Shift+Del")},
         {"mnufind", "&Find...", QKeySequence("Ctrl+F")},
         {"mnufind2", "Find &Next", QKeySequence("F3")},
+        {"mnureplace", "&Replace...", QKeySequence("Ctrl+H")},
         {"mnuconwiz", "&Condition Wizard", QKeySequence()},
         {"mnudatetimewiz", "&Date / Time Wizard", QKeySequence()},
         {"mnupref", "&Preferences...", QKeySequence()},
@@ -313,7 +314,7 @@ TEST_F(MainWindow, MenuBarCaptionsAndShortcuts)
         edit.append(a->isSeparator() ? "-" : a->objectName());
     }
     EXPECT_EQ(edit, QStringList({"mnucut", "mnucopy", "mnupaste", "-", "mnuselall", "mnudel", "mnudelall", "-",
-                                 "mnufind", "mnufind2"}));
+                                 "mnufind", "mnufind2", "mnureplace"}));
     QStringList view;
     for (QAction* a : form->menu("mnuv")->actions()) {
         view.append(a->objectName());

@@ -8,6 +8,7 @@
 #include "find1.h"
 #include "options1.h"
 #include "preview1.h"
+#include "replace1.h"
 #include "wiz1.h"
 #include "wiz2.h"
 
@@ -80,6 +81,8 @@ TEST_F(ScreenFit, EveryToolWindowFits)
     expectOnScreen(tools->dateTimeWizardWindow());
     tools->find();
     expectOnScreen(tools->findWindow());
+    tools->replace();
+    expectOnScreen(tools->replaceWindow());
     form.mnupref_Click();
     expectOnScreen(form.preferencesWindow());
     dialogs.files.append(QString()); // the untitled document's Save As is cancelled
