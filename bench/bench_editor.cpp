@@ -5,6 +5,7 @@
 //  - the colours of HTML and JavaScript: opening, typing and snippet insertion with them against the same
 //    without them, in the 20 MB page (too large to colour) and in a 600 KB page (coloured).
 
+#include "BenchEditorSeams.h"
 #include "DocumentCodec.h"
 #include "EditorDialogs.h"
 #include "Form2.h"
@@ -27,31 +28,6 @@
 #include <memory>
 
 namespace {
-
-// Answers every file dialog with the page and every question with No.
-class BenchDialogs : public EditorDialogs
-{
-public:
-    QString file;
-    Reply question(const QString&, QWidget*) override { return Reply::No; }
-    void notice(const QString& text, QWidget*) override { qFatal("unexpected notice: %s", qPrintable(text)); }
-    QString openFileName(const FileChoice&, QWidget*) override { return file; }
-    QString saveFileName(const FileChoice&, QWidget*) override { return file; }
-    QFont chooseFont(const QFont& current, QWidget*) override { return current; }
-    bool openUrl(const QUrl&) override { return true; }
-    bool startProgram(const QString&, const QStringList&) override { return true; }
-};
-
-class MemoryStore : public StartupStore
-{
-public:
-    QMap<QString, QString> values = {{"Existance", "1"}, {"ShowIntro", "0"}, {"ReadyText", "1"}, {"Maximized", "0"}};
-    std::optional<QString> read(const QString& key) override
-    {
-        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
-    }
-    void write(const QString& key, const QString& value) override { values.insert(key, value); }
-};
 
 // A 20 MB page of ordinary HTML and script lines.
 const QByteArray& bigPage()

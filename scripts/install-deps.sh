@@ -6,7 +6,8 @@ packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev li
           fonts-dejavu-core xdg-utils poppler-utils
           librsvg2-bin dpkg-dev fakeroot desktop-file-utils appstream man-db groff-base shared-mime-info
           xvfb xauth xdotool x11-utils openbox
-          tzdata file e2fsprogs dbus-daemon ccache faketime)
+          tzdata file e2fsprogs dbus-daemon ccache faketime
+          libmicrohttpd-dev chromium-headless-shell iproute2)
 # Callers may name more (scripts/run-fuzz.sh adds clang and its fuzzer runtime).
 packages+=("$@")
 missing=()

@@ -72,40 +72,49 @@ EditorDocument::Opened EditorDocument::open(const QString& path)
     return opened;
 }
 
-EditorDocument::Saved EditorDocument::saveAs(const QString& path, const QString& text)
+SavedBytes bytesForSaving(const QString& text, const DocumentFormat& format)
 {
-    DocumentFormat format = format_;
-    QString widenedBecause;
+    SavedBytes saved;
+    saved.format = format;
     if (!canEncode(text, format.encoding)) {
-        widenedBecause = QStringLiteral("holds characters that Windows-1252 cannot store");
+        saved.widenedBecause = QStringLiteral("holds characters that Windows-1252 cannot store");
     }
-    QByteArray bytes = widenedBecause.isEmpty() ? encodeDocument(text, format) : QByteArray();
+    if (saved.widenedBecause.isEmpty()) {
+        saved.bytes = encodeDocument(text, format);
+    }
     // Windows-1252 is told apart from the other encodings only by what its bytes are not; an edit can
     // make them look like UTF-8 or UTF-16 (a page that starts with "ÿþ"), and the page would reopen as
     // other text.
-    if (widenedBecause.isEmpty() && format.encoding == TextEncoding::Windows1252 &&
-        decodeDocument(bytes).text != text) {
-        widenedBecause = QStringLiteral("would read back as other text from Windows-1252");
+    if (saved.widenedBecause.isEmpty() && format.encoding == TextEncoding::Windows1252 &&
+        decodeDocument(saved.bytes).text != text) {
+        saved.widenedBecause = QStringLiteral("would read back as other text from Windows-1252");
     }
-    if (!widenedBecause.isEmpty()) {
-        format.encoding = TextEncoding::Utf8;
-        bytes = encodeDocument(text, format);
+    if (!saved.widenedBecause.isEmpty()) {
+        saved.format.encoding = TextEncoding::Utf8;
+        saved.bytes = encodeDocument(text, saved.format);
     }
+    return saved;
+}
+
+EditorDocument::Saved EditorDocument::saveAs(const QString& path, const QString& text)
+{
+    const SavedBytes written = bytesForSaving(text, format_);
     Saved saved;
     QString reason;
-    if (!writeDocumentFile(path, bytes, &reason)) {
+    if (!writeDocumentFile(path, written.bytes, &reason)) {
         saved.message = QStringLiteral("The document could not be saved as \"%1\".\n%2\n"
                                        "The file on disk was not changed.")
                             .arg(path, reason);
         return saved;
     }
-    if (!widenedBecause.isEmpty()) {
-        saved.message = QStringLiteral("The document %1, so \"%2\" was saved as UTF-8.").arg(widenedBecause, path);
+    if (!written.widenedBecause.isEmpty()) {
+        saved.message =
+            QStringLiteral("The document %1, so \"%2\" was saved as UTF-8.").arg(written.widenedBecause, path);
     }
     path_ = path;
     untitled_ = false;
     modified_ = false;
-    format_ = format;
+    format_ = written.format;
     saved.ok = true;
     return saved;
 }

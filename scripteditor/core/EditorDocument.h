@@ -9,6 +9,16 @@
 
 #include <QString>
 
+// The bytes a save writes for text in a page's format. Text the format cannot hold, or would read back as
+// other text, is written as UTF-8: the format then says so and widenedBecause tells why.
+struct SavedBytes
+{
+    QByteArray bytes;
+    DocumentFormat format;
+    QString widenedBecause; // empty when the page keeps its format
+};
+SavedBytes bytesForSaving(const QString& text, const DocumentFormat& format);
+
 class EditorDocument
 {
 public:

@@ -114,6 +114,16 @@ StartupSettings prepareStartupSettings(StartupStore& store)
     return currentStartupSettings();
 }
 
+QString readPreviewRoot(StartupStore& store)
+{
+    return store.read(startup_keys::PreviewRoot).value_or(QString()).trimmed();
+}
+
+void writePreviewRoot(StartupStore& store, const QString& folder)
+{
+    store.write(startup_keys::PreviewRoot, folder.trimmed());
+}
+
 StartupSettings readStartupSettings(StartupStore& store)
 {
     const StartupSettings firstRun;

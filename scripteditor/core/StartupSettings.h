@@ -1,7 +1,7 @@
 #pragma once
 
 // The four start-up values Scriptel keeps in the per-user settings store: application "Scriptel",
-// section "Startup", each value the text "1" or "0".
+// section "Startup", each value the text "1" or "0"; and the Live Preview's site folder, a path.
 
 #include <QString>
 
@@ -11,10 +11,11 @@
 class QSettings;
 
 namespace startup_keys {
-inline const QString Existance = QStringLiteral("Existance"); // the program has run before
-inline const QString ShowIntro = QStringLiteral("ShowIntro"); // start with the introduction screen
-inline const QString ReadyText = QStringLiteral("ReadyText"); // a new start fills in the ready-made page
-inline const QString Maximized = QStringLiteral("Maximized"); // open the main window maximized
+inline const QString Existance = QStringLiteral("Existance");     // the program has run before
+inline const QString ShowIntro = QStringLiteral("ShowIntro");     // start with the introduction screen
+inline const QString ReadyText = QStringLiteral("ReadyText");     // a new start fills in the ready-made page
+inline const QString Maximized = QStringLiteral("Maximized");     // open the main window maximized
+inline const QString PreviewRoot = QStringLiteral("PreviewRoot"); // the Live Preview's site folder
 } // namespace startup_keys
 
 // Where the values live. The program uses the per-user store; tests give it a file of their own or a
@@ -69,6 +70,11 @@ void writeStartupFlag(StartupStore& store, const QString& key, bool on);
 // "1", "ReadyText" = "1", "Maximized" = "0" and "Existance" = "1" in that order; then read the three
 // settings. Later runs write nothing.
 StartupSettings prepareStartupSettings(StartupStore& store);
+
+// The folder the Live Preview serves a page's site from, when it holds the page; "" (the default) for the
+// page's own folder. Read at each use, so a change takes effect at once.
+QString readPreviewRoot(StartupStore& store);
+void writePreviewRoot(StartupStore& store, const QString& folder);
 
 // The three settings the Preferences dialog shows and changes.
 StartupSettings readStartupSettings(StartupStore& store);

@@ -42,9 +42,29 @@ qsizetype plainLength(QTextDocument* document)
 
 } // namespace
 
-DocumentText::DocumentText(QObject* parent, Characters characters) : QObject(parent), characters_(characters) {}
+DocumentText::DocumentText(QObject* parent, Characters characters, Keeping keeping)
+    : QObject(parent), characters_(characters), keeping_(keeping)
+{
+}
 
 const QString& DocumentText::of(QTextDocument* document)
+{
+    bringUpToDate(document);
+    return text_;
+}
+
+const PageText& DocumentText::piecesOf(QTextDocument* document)
+{
+    bringUpToDate(document);
+    return pieces_;
+}
+
+qsizetype DocumentText::keptSize() const
+{
+    return keeping_ == InPieces ? pieces_.size() : text_.size();
+}
+
+void DocumentText::bringUpToDate(QTextDocument* document)
 {
     if (document != document_) {
         if (document_) {
@@ -56,22 +76,25 @@ const QString& DocumentText::of(QTextDocument* document)
     }
     if (!loaded_) {
         reload();
-        return text_;
+        return;
     }
     if (dirty_) {
         dirty_ = false;
         const qsizetype length = plainLength(document);
-        if (dirtyToBefore_ > text_.size() || dirtyToNow_ > length) {
+        if (dirtyToBefore_ > keptSize() || dirtyToNow_ > length) {
             reload(); // a notice reached past the end of the text: take it whole
-            return text_;
+            return;
         }
-        text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_,
-                      plainSpan(document, dirtyFrom_, dirtyToNow_, characters_));
-        if (text_.size() != length) {
+        const QString changed = plainSpan(document, dirtyFrom_, dirtyToNow_, characters_);
+        if (keeping_ == InPieces) {
+            pieces_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, changed);
+        } else {
+            text_.replace(dirtyFrom_, dirtyToBefore_ - dirtyFrom_, changed);
+        }
+        if (keptSize() != length) {
             reload();
         }
     }
-    return text_;
 }
 
 void DocumentText::documentChanged(int position, int removed, int added)
@@ -82,6 +105,7 @@ void DocumentText::documentChanged(int position, int removed, int added)
     if (position < 0 || removed < 0 || added < 0) {
         loaded_ = false;
         text_ = QString();
+        pieces_ = PageText();
         return;
     }
     // Grow the span of unapplied edits so that it covers this one too (positions of this notice are in the
@@ -102,13 +126,19 @@ void DocumentText::documentChanged(int position, int removed, int added)
 
 void DocumentText::reload()
 {
-    if (!document_) {
+    QString text;
+    if (document_ && characters_ == AsShown) {
+        text = document_->toPlainText();
+    } else if (document_) {
+        text = document_->toRawText();
+        text.replace(QChar::ParagraphSeparator, u'\n');
+    }
+    if (keeping_ == InPieces) {
         text_ = QString();
-    } else if (characters_ == AsShown) {
-        text_ = document_->toPlainText();
+        pieces_ = PageText(text);
     } else {
-        text_ = document_->toRawText();
-        text_.replace(QChar::ParagraphSeparator, u'\n');
+        text_ = std::move(text);
+        pieces_ = PageText();
     }
     loaded_ = true;
     dirty_ = false;

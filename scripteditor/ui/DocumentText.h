@@ -7,11 +7,15 @@
 //
 // Positions in the text are the document's positions: every line break is one character ("\n").
 // Find reads the text as shown (a no-break space is a blank, a line separator a line break); Replace, which
-// writes stretches of it back, reads it as saved, with those characters as they are.
+// writes stretches of it back, reads it as saved, with those characters as they are. The Live Preview
+// reads it as saved too, kept in shared pieces: a copy handed over costs nothing, and the next edit copies
+// only the piece it changes, never the whole page.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include "PageText.h"
 
 class QTextDocument;
 
@@ -20,18 +24,25 @@ class DocumentText : public QObject
     Q_OBJECT
 public:
     enum Characters { AsShown, AsSaved };
-    explicit DocumentText(QObject* parent = nullptr, Characters characters = AsShown);
+    // How the text is kept: in one string, read with of(); or in shared pieces, read with piecesOf().
+    enum Keeping { InOneString, InPieces };
+    explicit DocumentText(QObject* parent = nullptr, Characters characters = AsShown, Keeping keeping = InOneString);
 
     // The document's plain text as it is now.
     const QString& of(QTextDocument* document);
+    const PageText& piecesOf(QTextDocument* document);
 
 private:
+    void bringUpToDate(QTextDocument* document);
     void documentChanged(int position, int removed, int added);
     void reload();
+    qsizetype keptSize() const;
 
     const Characters characters_;
+    const Keeping keeping_;
     QPointer<QTextDocument> document_;
-    QString text_;
+    QString text_;    // InOneString
+    PageText pieces_; // InPieces
     bool loaded_ = false;
     // Edits not yet applied to text_: the document's [dirtyFrom_, dirtyToNow_) replaces
     // text_'s [dirtyFrom_, dirtyToBefore_); outside that span the two agree.

@@ -78,6 +78,7 @@ const QList<EditorCommand>& editorCommands()
         menu("mnuv", "&View..."),
         item("mnuviewnet", "&View using Netscape", {}, tool<&EditorTools::viewUsingNetscape>),
         item("mnuintviewer", "&View using Quick View Plus...", {}, tool<&EditorTools::viewUsingQuickViewPlus>),
+        item("mnulivepreview", "&Live Preview", Qt::Key_F5, tool<&EditorTools::livePreview>),
 
         menu("mnuh", "&Help..."),
         item("mnuhelp", "&Help", {}, tool<&EditorTools::help>,

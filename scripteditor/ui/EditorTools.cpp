@@ -4,6 +4,7 @@
 #include "DocumentText.h"
 #include "EditorDialogs.h"
 #include "HelpPage.h"
+#include "LivePreviewCommand.h"
 #include "MatchSelection.h"
 #include "ReplaceCommands.h"
 #include "TextSearch.h"
@@ -187,9 +188,29 @@ void EditorTools::viewUsingNetscape()
     host_.saveDocument();
     // An untitled document whose Save As was cancelled is still handed over under its untitled name.
     const QString path = QFileInfo(host_.documentPath()).absoluteFilePath();
-    if (!editorDialogs().openUrl(QUrl::fromLocalFile(path))) {
+    showInWebBrowser(QUrl::fromLocalFile(path), path);
+}
+
+void EditorTools::livePreview()
+{
+    if (!livePreview_) {
+        livePreview_ = new LivePreviewCommand(host_, this);
+    }
+    // The browser gets the private page that leads to the preview, so that the preview's address and
+    // its secret stay off the browser's command line.
+    const QString page = livePreview_->start();
+    if (!page.isEmpty()) {
+        showInWebBrowser(QUrl::fromLocalFile(page), host_.isUntitled()
+                                                        ? host_.documentPath()
+                                                        : QFileInfo(host_.documentPath()).absoluteFilePath());
+    }
+}
+
+void EditorTools::showInWebBrowser(const QUrl& url, const QString& shown)
+{
+    if (!editorDialogs().openUrl(url)) {
         editorDialogs().notice(
-            QStringLiteral("No web browser could be started to show \"%1\".\n%2").arg(path, kNoBrowserHint),
+            QStringLiteral("No web browser could be started to show \"%1\".\n%2").arg(shown, kNoBrowserHint),
             host_.hostWindow());
     }
 }

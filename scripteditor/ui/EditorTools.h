@@ -1,9 +1,9 @@
 #pragma once
 
 // The editor's tool commands: the two wizards, Find and Find Next with the search state, Replace, the two
-// outside viewers and help. The main window owns one instance and connects its menu items, tool bar buttons and
-// menu buttons to the slots below. The dialogs are created on first use, shown without blocking the main
-// window and hidden, never destroyed, so their fields keep their contents.
+// outside viewers, the Live Preview and help. The main window owns one instance and connects its menu items,
+// tool bar buttons and menu buttons to the slots below. The dialogs are created on first use, shown without
+// blocking the main window and hidden, never destroyed, so their fields keep their contents.
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +11,7 @@
 
 class DocumentHost;
 class DocumentText;
+class LivePreviewCommand;
 class QWidget;
 class ReplaceCommands;
 class find1;
@@ -50,6 +51,8 @@ public:
     find1* findWindow() const;
     replace1* replaceWindow() const;
     preview1* viewerWindow() const;
+    // The Live Preview, or nullptr until first used.
+    LivePreviewCommand* livePreviewCommand() const { return livePreview_; }
 
 public slots:
     void find();
@@ -61,6 +64,9 @@ public slots:
     void viewUsingNetscape();
     // Saves the document, then asks for the Quick View Plus program and starts it with the document.
     void viewUsingQuickViewPlus();
+    // Starts the preview server on first use and shows the page, saved or not, in the web browser
+    // (chosen as for viewUsingNetscape); the browser reloads it as the page changes.
+    void livePreview();
     void help();
 
 private:
@@ -68,6 +74,8 @@ private:
     qsizetype searchFrom(qsizetype from);
     qsizetype caretIndex() const;
     void showNothingFound(QWidget* parent);
+    // Opens the address in the web browser, or tells that none could be started to show `shown`.
+    void showInWebBrowser(const QUrl& url, const QString& shown);
 
     DocumentHost& host_;
 
@@ -86,4 +94,5 @@ private:
     QPointer<replace1> replace1_;
     ReplaceCommands* replaceCommands_;
     QPointer<preview1> preview1_;
+    LivePreviewCommand* livePreview_ = nullptr;
 };

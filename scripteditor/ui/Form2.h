@@ -52,10 +52,10 @@ public:
     QStatusBar* statusBarWidget() const;
 
     const EditorDocument& document() const { return document_; }
-    bool isUntitled() const { return document_.isUntitled(); }
+    bool isUntitled() const override { return document_.isUntitled(); }
     bool isModified() const { return document_.isModified(); }
     QString chosenFile() const { return fileCommands_->chosenFile(); }
-    DocumentFormat documentFormat() const { return document_.format(); }
+    DocumentFormat documentFormat() const override { return document_.format(); }
     // The editing area's text with '\n' line breaks, U+2028 and U+00A0 kept as they are.
     QString documentText() const override;
 

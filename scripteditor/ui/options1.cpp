@@ -1,11 +1,15 @@
 #include "options1.h"
 
+#include "EditorDialogs.h"
 #include "OwnAccessKeys.h"
 #include "StartupSettings.h"
 #include "Twips.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -40,6 +44,13 @@ options1::options1(QWidget* parent)
     Command2->setGeometry(twipsRect(2520, 600, 1455, 375));
     Command2->setAutoDefault(false);
 
+    // The Live Preview's site folder, under the start-up options.
+    Label1 = new QLabel(QStringLiteral("Preview &root (empty: the page's own folder):"), this);
+    Label1->setGeometry(twipsRect(120, 1560, 3855, 255));
+    Text1 = new QLineEdit(this);
+    Text1->setGeometry(twipsRect(120, 1830, 3855, 315));
+    Label1->setBuddy(Text1);
+
     // The boxes were laid out for a small dialog font; where this platform's font is wider, the frame
     // grows to hold their captions and the buttons move right with it.
     int boxWidth = 0;
@@ -52,7 +63,9 @@ options1::options1(QWidget* parent)
     Frame1->resize(frameWidth, Frame1->height());
     Command1->move(Command1->x() + shift, Command1->y());
     Command2->move(Command2->x() + shift, Command2->y());
-    setFixedSize(twipsToPixels(4095) + shift, twipsToPixels(1575));
+    Label1->resize(Label1->width() + shift, Label1->height());
+    Text1->resize(Text1->width() + shift, Text1->height());
+    setFixedSize(twipsToPixels(4095) + shift, twipsToPixels(2265));
 
     connect(Command1, &QPushButton::clicked, this, &options1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &options1::Command2_Click);
@@ -65,11 +78,21 @@ void options1::LoadPreferences()
     Check1->setChecked(settings.showIntro);
     Check2->setChecked(settings.readyText);
     Check3->setChecked(settings.maximized);
+    Text1->setText(readPreviewRoot(startupStore()));
 }
 
 void options1::Command1_Click()
 {
+    const QString root = Text1->text().trimmed();
+    if (!root.isEmpty() && !QFileInfo(root).isDir()) {
+        editorDialogs().notice(QStringLiteral("The preview root \"%1\" is not a folder.").arg(root), this);
+        Text1->setFocus();
+        return;
+    }
     writeStartupSettings(startupStore(), {Check1->isChecked(), Check2->isChecked(), Check3->isChecked()});
+    if (root != readPreviewRoot(startupStore())) {
+        writePreviewRoot(startupStore(), root);
+    }
     LoadPreferences();
     hide();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-// The Preferences window: the three start-up settings as check boxes. Ok stores them, Cancel puts the
-// boxes back to what is stored; either way the window is hidden, not destroyed, and the changes take
-// effect at the next start.
+// The Preferences window: the three start-up settings as check boxes, and the Live Preview's site folder.
+// Ok stores them, Cancel puts the fields back to what is stored; either way the window is hidden, not
+// destroyed. The start-up settings take effect at the next start, the preview root at the next preview.
 
 #include <QDialog>
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class options1 : public QDialog
@@ -17,7 +19,7 @@ class options1 : public QDialog
 public:
     explicit options1(QWidget* parent = nullptr);
 
-    // Reads the three settings from the store and ticks the boxes to match.
+    // Reads the settings from the store and sets the fields to match.
     void LoadPreferences();
 
     void Command1_Click(); // "&Ok"
@@ -26,6 +28,7 @@ public:
     QCheckBox* Check1 = nullptr; // "Show Introduction Screen"
     QCheckBox* Check2 = nullptr; // "Start with ready-made text"
     QCheckBox* Check3 = nullptr; // "Start Maximized"
+    QLineEdit* Text1 = nullptr;  // the preview root; empty for the page's own folder
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
 
@@ -35,4 +38,5 @@ public slots:
 
 private:
     QGroupBox* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;
 };

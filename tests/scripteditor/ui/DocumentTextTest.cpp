@@ -21,8 +21,14 @@ QTextCursor at(QPlainTextEdit& area, int from, int to = -1)
     return cursor;
 }
 
-// After each kind of edit the kept text must read exactly as the document's own plain text, whether it is
-// read after every edit or only after several.
+// The document's text as a save writes it: its raw text, only paragraph ends made line feeds.
+QString savedText(QTextDocument* document)
+{
+    return document->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+// After each kind of edit the kept text must read exactly as the document's own plain text (or, in the
+// saved form, as a save writes it), whether it is read after every edit or only after several.
 TEST(DocumentText, FollowsEveryKindOfEdit)
 {
     using Edit = std::function<void(QPlainTextEdit&)>;
@@ -50,6 +56,7 @@ TEST(DocumentText, FollowsEveryKindOfEdit)
         {"undo", [](QPlainTextEdit& a) { a.undo(); }},
         {"redo", [](QPlainTextEdit& a) { a.redo(); }},
         {"no-break space reads as a blank", [](QPlainTextEdit& a) { at(a, 4).insertText(QString(QChar::Nbsp)); }},
+        {"line separator", [](QPlainTextEdit& a) { at(a, 6).insertText(QString(QChar::LineSeparator)); }},
         {"format change only",
          [](QPlainTextEdit& a) {
              QTextCharFormat bold;
@@ -62,21 +69,53 @@ TEST(DocumentText, FollowsEveryKindOfEdit)
         {"appended paragraph", [](QPlainTextEdit& a) { a.appendPlainText("appended"); }},
     };
 
-    for (bool readEachTime : {true, false}) {
-        SCOPED_TRACE(readEachTime ? "read after every edit" : "read after all edits");
-        QPlainTextEdit area;
-        area.setPlainText("first line\nsecond line\nthird");
-        DocumentText text;
-        ASSERT_EQ(text.of(area.document()), area.toPlainText());
-        for (const auto& e : edits) {
-            SCOPED_TRACE(e.name);
-            e.edit(area);
-            if (readEachTime) {
-                EXPECT_EQ(text.of(area.document()), area.document()->toPlainText());
+    const struct
+    {
+        const char* name;
+        DocumentText::Characters characters;
+        DocumentText::Keeping keeping;
+    } forms[] = {
+        {"as shown", DocumentText::AsShown, DocumentText::InOneString},
+        {"as saved", DocumentText::AsSaved, DocumentText::InOneString},
+        {"as saved, in pieces", DocumentText::AsSaved, DocumentText::InPieces},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const auto expected = [&form](QTextDocument* document) {
+            return form.characters == DocumentText::AsShown ? document->toPlainText() : savedText(document);
+        };
+        for (bool readEachTime : {true, false}) {
+            SCOPED_TRACE(readEachTime ? "read after every edit" : "read after all edits");
+            QPlainTextEdit area;
+            area.setPlainText("first line\nsecond line\nthird");
+            DocumentText text(nullptr, form.characters, form.keeping);
+            const auto kept = [&] {
+                return form.keeping == DocumentText::InPieces ? text.piecesOf(area.document()).toString()
+                                                              : text.of(area.document());
+            };
+            ASSERT_EQ(kept(), expected(area.document()));
+            for (const auto& e : edits) {
+                SCOPED_TRACE(e.name);
+                e.edit(area);
+                if (readEachTime) {
+                    EXPECT_EQ(kept(), expected(area.document()));
+                }
             }
+            EXPECT_EQ(kept(), expected(area.document()));
         }
-        EXPECT_EQ(text.of(area.document()), area.document()->toPlainText());
     }
+}
+
+TEST(DocumentText, TheSavedFormKeepsWhatASaveWrites)
+{
+    QPlainTextEdit area;
+    area.setPlainText(QStringLiteral("a\u00A0b\u2028c\nd"));
+    DocumentText plain;
+    DocumentText saved(nullptr, DocumentText::AsSaved, DocumentText::InPieces);
+    EXPECT_EQ(plain.of(area.document()), QStringLiteral("a b\nc\nd"));
+    EXPECT_EQ(saved.piecesOf(area.document()).toString(), QStringLiteral("a\u00A0b\u2028c\nd"));
+    at(area, 1).insertText(QString(QChar::Nbsp));
+    EXPECT_EQ(saved.piecesOf(area.document()).toString(), QStringLiteral("a\u00A0\u00A0b\u2028c\nd"));
 }
 
 TEST(DocumentText, FollowsADocumentSwap)

@@ -295,6 +295,7 @@ TEST_F(MainWindow, MenuBarCaptionsAndShortcuts)
         {"mnufont", "&Font...", QKeySequence()},
         {"mnuviewnet", "&View using Netscape", QKeySequence()},
         {"mnuintviewer", "&View using Quick View Plus...", QKeySequence()},
+        {"mnulivepreview", "&Live Preview", QKeySequence("F5")},
         {"mnuhelp", "&Help", QKeySequence()},
     };
     for (const Item& item : items) {
@@ -314,6 +315,11 @@ TEST_F(MainWindow, MenuBarCaptionsAndShortcuts)
     }
     EXPECT_EQ(edit, QStringList({"mnucut", "mnucopy", "mnupaste", "-", "mnuselall", "mnudel", "mnudelall", "-",
                                  "mnufind", "mnufind2", "mnureplace"}));
+    QStringList view;
+    for (QAction* a : form->menu("mnuv")->actions()) {
+        view.append(a->objectName());
+    }
+    EXPECT_EQ(view, QStringList({"mnuviewnet", "mnuintviewer", "mnulivepreview"}));
     EXPECT_EQ(form->action("no such item"), nullptr);
 }
 

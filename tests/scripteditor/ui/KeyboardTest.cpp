@@ -3,6 +3,7 @@
 
 #include "EditorFixture.h"
 #include "EditorTools.h"
+#include "LivePreviewCommand.h"
 #include "find1.h"
 #include "options1.h"
 #include "replace1.h"
@@ -100,6 +101,40 @@ TEST_F(Keyboard, NoLetterOfTheMainWindowHasTwoOwners)
     EXPECT_EQ(form->menuButton("SSCommand4")->text(), "Tools");
     EXPECT_EQ(form->menuButton("SSCommand4")->shortcut(), QKeySequence());
     EXPECT_EQ(form->menuButton("SSCommand1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+}
+
+TEST_F(Keyboard, NoShortcutOfTheMainWindowHasTwoOwners)
+{
+    form->menu("mnuj"); // the JavaScript commands are made on first use
+    QList<QKeySequence> keys;
+    for (const QAction* item : form->findChildren<QAction*>()) {
+        if (!item->shortcut().isEmpty()) {
+            keys.append(item->shortcut());
+        }
+    }
+    for (const QKeySequence& key : keys) {
+        EXPECT_EQ(keys.count(key), 1) << key.toString().toStdString();
+    }
+    EXPECT_TRUE(keys.contains(QKeySequence(Qt::Key_F5)));
+    // In the View menu, L is Live Preview's alone (the two View commands share their V, as they always did).
+    QList<QKeySequence> view;
+    for (const QAction* item : form->menu("mnuv")->actions()) {
+        view.append(QKeySequence::mnemonic(item->text()));
+    }
+    EXPECT_EQ(view.count(QKeySequence(Qt::ALT | Qt::Key_L)), 1);
+}
+
+TEST_F(Keyboard, F5InTheEditingAreaStartsTheLivePreview)
+{
+    QTemporaryDir runtime;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    showAndActivate();
+    press(form.get(), Qt::Key_F5);
+    qputenv("XDG_RUNTIME_DIR", saved);
+    ASSERT_EQ(dialogs.urls.size(), 1);
+    EXPECT_TRUE(dialogs.urls.first().toLocalFile().startsWith(runtime.path() + "/scriptel/"));
+    EXPECT_TRUE(form->tools()->livePreviewCommand()->preview().isRunning());
 }
 
 TEST_F(Keyboard, AltTThenCOpensTheConditionsWizardAndAltOPressesItsOk)

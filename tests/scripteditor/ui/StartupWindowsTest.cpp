@@ -10,12 +10,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 
@@ -254,6 +256,42 @@ TEST_F(Preferences, CancelAndEscStoreNothingAndPutTheBoxesBack)
     EXPECT_TRUE(store.writes.isEmpty());
     EXPECT_EQ(boxes(open(main)), QList<bool>({true, false, false}));
     EXPECT_EQ(prefs, main.preferencesWindow()); // the one window, shown again
+}
+
+TEST_F(Preferences, OkStoresAPreviewRootOnlyWhenItIsAFolder)
+{
+    storeLaterRun("1", "1", "0");
+    QTemporaryDir site;
+    Form2 main;
+    options1* prefs = open(main);
+    EXPECT_EQ(prefs->Text1->text(), "");
+    for (const QString& wrong : {site.filePath("missing"), site.filePath("page.html")}) {
+        SCOPED_TRACE(wrong.toStdString());
+        QFile(site.filePath("page.html")).open(QIODevice::WriteOnly);
+        dialogs.notices.clear();
+        prefs->Text1->setText(wrong);
+        prefs->Command1->click();
+        EXPECT_EQ(dialogs.notices, QStringList{"The preview root \"" + wrong + "\" is not a folder."});
+        EXPECT_TRUE(prefs->isVisible());
+        EXPECT_TRUE(store.writes.isEmpty());
+    }
+
+    prefs->Text1->setText("  " + site.path() + " ");
+    prefs->Command1->click();
+    EXPECT_FALSE(prefs->isVisible());
+    EXPECT_EQ(store.writes, QStringList({"ShowIntro=1", "ReadyText=1", "Maximized=0", "PreviewRoot=" + site.path()}));
+    EXPECT_EQ(readPreviewRoot(store), site.path());
+
+    // Shown again as stored; a change given up with Cancel is not kept; an emptied field is.
+    open(main);
+    EXPECT_EQ(prefs->Text1->text(), site.path());
+    prefs->Text1->setText("/elsewhere");
+    prefs->Command2->click();
+    EXPECT_EQ(open(main)->Text1->text(), site.path());
+    store.writes.clear();
+    prefs->Text1->clear();
+    prefs->Command1->click();
+    EXPECT_EQ(store.writes, QStringList({"ShowIntro=1", "ReadyText=1", "Maximized=0", "PreviewRoot="}));
 }
 
 } // namespace
