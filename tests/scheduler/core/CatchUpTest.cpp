@@ -59,8 +59,8 @@ protected:
     // One tick of the window: the scan, then the catch-up.
     void tick(CatchUp& catchUp)
     {
-        ScanEventTable(list, nullptr);
-        catchUp.tick(list, nullptr);
+        ScanEventTable(list);
+        catchUp.tick(list);
     }
 
     ScriptedPrompter prompter;
@@ -175,9 +175,9 @@ protected:
     void tickHeldOrNot(CatchUp& catchUp)
     {
         if (!catchUp.paused()) {
-            ScanEventTable(list, nullptr);
+            ScanEventTable(list);
         }
-        catchUp.tick(list, nullptr);
+        catchUp.tick(list);
     }
 };
 
@@ -248,11 +248,11 @@ TEST_F(CatchUpRuns, MadeUpStartsComeFiveSecondsApart)
     catchUp.pause();
     clock.set(at(5, 10, 41, 0));
     mono += (11 * 60 + 10) * 1000;
-    catchUp.tick(list, nullptr);
+    catchUp.tick(list);
     catchUp.resume();
     QStringList startedAt;
     for (int i = 0; i < 20; ++i) {
-        if (catchUp.tick(list, nullptr) > 0) {
+        if (catchUp.tick(list) > 0) {
             startedAt.append(QStringLiteral("%1").arg(i));
         }
         clock.advance(1);
@@ -273,7 +273,7 @@ TEST_F(CatchUpRuns, PausesNestAndNothingStartsUntilTheLastEnds)
     mono += 70 * 1000;
     catchUp.resume();
     EXPECT_TRUE(catchUp.paused());
-    EXPECT_EQ(catchUp.tick(list, nullptr), 0);
+    EXPECT_EQ(catchUp.tick(list), 0);
     catchUp.resume();
     EXPECT_FALSE(catchUp.paused());
     tick(catchUp);

@@ -96,7 +96,7 @@ TEST_F(StartRecords, TheProgramFindsItsStartRecordedWhenItRuns)
                     QStringLiteral("#!/bin/sh\ncat '%1' > '%2.part'\nmv '%2.part' '%2'\n").arg(record, seen).toUtf8());
     load(program, QStringLiteral("0"));
     FakeClock clock(at(5, 10, 30, 1));
-    ASSERT_EQ(ScanEventTable(list, nullptr), 1);
+    ASSERT_EQ(ScanEventTable(list), 1);
 
     const QDeadlineTimer deadline(10000);
     while (!QFileInfo::exists(seen) && !deadline.hasExpired()) {
@@ -137,7 +137,7 @@ TEST_P(ComingBackInTheMinute, StartsOnlyWhatWasNotStarted)
     }
     FakeClock clock(at(5, 10, 30, 20));
     for (int i = 0; i < 5; ++i) {
-        ScanEventTable(list, nullptr);
+        ScanEventTable(list);
         clock.advance(1);
     }
     EXPECT_EQ(starts(), c.expectedStarts);
@@ -164,14 +164,14 @@ TEST_F(StartRecords, RefusedStartDoesNotBlockTheRetryInTheSameMinute)
     const QString program = makeProgram(QStringLiteral("job.sh"), "#!/nonexistent/interpreter\n");
     load(program, QStringLiteral("0"));
     FakeClock clock(at(5, 10, 30, 0));
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Shell Error"));
     EXPECT_EQ(LastRecordedStart(1), std::nullopt);
 
     makeProgram(QStringLiteral("job.sh"), "#!/bin/sh\nexit 0\n");
     clock.advance(5);
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_EQ(starts(), 1) << "the retry was blocked";
     EXPECT_EQ(LastRecordedStart(1), at(5, 10, 30, 5));
 }
@@ -201,8 +201,8 @@ TEST_P(CatchUpFromTheLastStart, MakesUpOnlyAStartThatWasNotMade)
     CatchUp catchUp([&mono] { return mono; });
     catchUp.atStart();
     for (int i = 0; i < 10; ++i) {
-        ScanEventTable(list, nullptr);
-        catchUp.tick(list, nullptr);
+        ScanEventTable(list);
+        catchUp.tick(list);
         clock.advance(1);
         mono += 1000;
     }

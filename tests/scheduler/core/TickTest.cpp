@@ -119,7 +119,7 @@ TEST_F(Scan, StartsDueEntriesInTableOrderWithinOneTick)
     FillListWithEvents(list, true);
     ScriptedPrompter prompter;
 
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
 
     ASSERT_EQ(prompter.shown.size(), 2);
     EXPECT_TRUE(prompter.shown[0].text.startsWith("/nonexistent/first\n"));
@@ -127,12 +127,12 @@ TEST_F(Scan, StartsDueEntriesInTableOrderWithinOneTick)
 
     // Both now count as run: the next tick of the same minute starts nothing.
     clock.advance(1);
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_EQ(prompter.shown.size(), 2);
 
     // The next day, same minute: both again.
     clock.advance(24 * 3600);
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_EQ(prompter.shown.size(), 4);
 }
 
@@ -143,7 +143,7 @@ TEST_F(Scan, DoesNothingBeforeAnyEventWasLoaded)
                   "[Event1]\nProgram=/nonexistent/first\nStartTime=10:30 AM\n");
     ScriptedPrompter prompter;
     MemoryEventList list;
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_TRUE(trap.pushes.isEmpty());
     EXPECT_EQ(key("Event1", "LastRun"), "<missing>");
@@ -212,7 +212,7 @@ TEST_P(ClockChange, EventRunsOnceThatDay)
         const QTime time = local.time();
         clock.set(DateTime::fromParts(local.date().year(), local.date().month(), local.date().day(), time.hour(),
                                       time.minute(), time.second()));
-        ScanEventTable(list, nullptr);
+        ScanEventTable(list);
     }
     EXPECT_EQ(launches, c.launches);
     EXPECT_TRUE(prompter.shown.isEmpty());
