@@ -24,7 +24,7 @@ struct SplitCase
     QStringList arguments;
 };
 
-class CommandLineSplit : public ::testing::TestWithParam<SplitCase>
+class CommandLineSplit : public CoreTest, public ::testing::WithParamInterface<SplitCase>
 {
 };
 
@@ -378,7 +378,9 @@ TEST_F(Launch, RunStandsInMemoryWhenTheFileRefusesItAndIsReportedOnce)
     EXPECT_EQ(runsOf(program), 2);
 }
 
-TEST(DesktopAssociation, AsksTheDesktopsDefaultsForTheFilesType)
+using DesktopAssociation = CoreTest;
+
+TEST_F(DesktopAssociation, AsksTheDesktopsDefaultsForTheFilesType)
 {
     if (!QFileInfo::exists(QStringLiteral("/usr/share/mime/packages"))) {
         GTEST_SKIP() << "no shared MIME database";

@@ -5,8 +5,8 @@
 #include "CaseName.h"
 #include "CoreTestSupport.h"
 
-#include "CatchUp.h"
 #include "RunHistory.h"
+#include "Scheduler.h"
 #include "ScriptedPrompter.h"
 #include "StartRecord.h"
 #include "Tick.h"
@@ -41,14 +41,8 @@ protected:
     void SetUp() override
     {
         ScheduleFixture::SetUp();
-        savedState = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8()); // put back by CoreTest
         history = dir.filePath(QStringLiteral("state/zvcron/runs.tsv"));
-    }
-    void TearDown() override
-    {
-        qputenv("XDG_STATE_HOME", savedState);
-        ScheduleFixture::TearDown();
     }
 
     QString makeProgram(const QString& name, const QByteArray& content)
@@ -82,7 +76,6 @@ protected:
 
     ScriptedPrompter prompter;
     MemoryEventList list;
-    QByteArray savedState;
     QString history;
 };
 
@@ -198,11 +191,10 @@ TEST_P(CatchUpFromTheLastStart, MakesUpOnlyAStartThatWasNotMade)
     }
     FakeClock clock(at(5, 12, 0));
     qint64 mono = 0;
-    CatchUp catchUp([&mono] { return mono; });
-    catchUp.atStart();
+    Scheduler engine(list, [&mono] { return mono; });
+    engine.open();
     for (int i = 0; i < 10; ++i) {
-        ScanEventTable(list);
-        catchUp.tick(list);
+        engine.tick();
         clock.advance(1);
         mono += 1000;
     }

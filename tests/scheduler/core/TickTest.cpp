@@ -23,7 +23,7 @@ struct DueCase
     bool due;
 };
 
-class DueTest : public ::testing::TestWithParam<DueCase>
+class DueTest : public CoreTest, public ::testing::WithParamInterface<DueCase>
 {
 };
 
@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                 false}),
     CaseName());
 
-TEST(CurrentMinuteOfATick, DropsTheSecondsAndTheDate)
+using CurrentMinuteOfATick = CoreTest;
+
+TEST_F(CurrentMinuteOfATick, DropsTheSecondsAndTheDate)
 {
     FakeClock clock(DateTime::fromParts(1997, 6, 22, 22, 30, 47));
     EXPECT_EQ(CurrentMinute(), DateTime::fromTime(22, 30));
@@ -167,19 +169,9 @@ protected:
     void SetUp() override
     {
         ScheduleFixture::SetUp();
-        savedTz = qgetenv("TZ");
-        qputenv("TZ", GetParam().zone);
+        qputenv("TZ", GetParam().zone); // put back by CoreTest, with the desktop seams
         tzset();
     }
-    void TearDown() override
-    {
-        setAssociationLookup(nullptr);
-        setDocumentOpener(nullptr);
-        qputenv("TZ", savedTz);
-        tzset();
-        ScheduleFixture::TearDown();
-    }
-    QByteArray savedTz;
 };
 
 TEST_P(ClockChange, EventRunsOnceThatDay)
