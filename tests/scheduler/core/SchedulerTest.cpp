@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-#include <QTimer>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -273,12 +273,12 @@ TEST_P(DaylightSaving, EventMakingUpMissedStartsRunsOnceThatDay)
 INSTANTIATE_TEST_SUITE_P(
     Zones, DaylightSaving,
     ::testing::Values(
-        DaylightCase{"New York, forward, time in the skipped hour", "America/New_York", QDate(2024, 3, 10), "2:30 AM",
-                     {"3:00"}},
-        DaylightCase{"New York, back, time that comes twice", "America/New_York", QDate(2024, 11, 3), "1:30 AM",
-                     {"1:30"}},
-        DaylightCase{"Berlin, forward, time in the skipped hour", "Europe/Berlin", QDate(2024, 3, 31), "2:30 AM",
-                     {"3:00"}}),
+        DaylightCase{
+            "New York, forward, time in the skipped hour", "America/New_York", QDate(2024, 3, 10), "2:30 AM", {"3:00"}},
+        DaylightCase{
+            "New York, back, time that comes twice", "America/New_York", QDate(2024, 11, 3), "1:30 AM", {"1:30"}},
+        DaylightCase{
+            "Berlin, forward, time in the skipped hour", "Europe/Berlin", QDate(2024, 3, 31), "2:30 AM", {"3:00"}}),
     CaseName());
 
 // The clock set by hand (or stepped by time synchronisation) while the scheduler runs: ticks every five
@@ -318,15 +318,14 @@ INSTANTIATE_TEST_SUITE_P(
     Jumps, ClockSet,
     ::testing::Values(
         // A day ahead counts as a day asleep: the missed start only for an event that asks for it.
-        ClockSetCase{"a day ahead, made-up starts asked for", true, at(5, 8, 0), 600, at(6, 8, 10), 3 * 3600,
-                     {"8:10", "10:30"}},
-        ClockSetCase{"a day ahead, made-up starts not asked for", false, at(5, 8, 0), 600, at(6, 8, 10), 3 * 3600,
-                     {"10:30"}},
+        ClockSetCase{
+            "a day ahead, made-up starts asked for", true, at(5, 8, 0), 600, at(6, 8, 10), 3 * 3600, {"8:10", "10:30"}},
+        ClockSetCase{
+            "a day ahead, made-up starts not asked for", false, at(5, 8, 0), 600, at(6, 8, 10), 3 * 3600, {"10:30"}},
         // Too small a step for a sleep: the start minute it skipped is made up like a held one.
-        ClockSetCase{"80 seconds ahead over the start minute", false, at(5, 10, 29, 0), 50, at(5, 10, 31, 10), 300,
-                     {"10:31"}},
-        ClockSetCase{"an hour back after the start", true, at(5, 10, 29, 0), 960, at(5, 9, 45), 960 + 3000,
-                     {"10:30"}}),
+        ClockSetCase{
+            "80 seconds ahead over the start minute", false, at(5, 10, 29, 0), 50, at(5, 10, 31, 10), 300, {"10:31"}},
+        ClockSetCase{"an hour back after the start", true, at(5, 10, 29, 0), 960, at(5, 9, 45), 960 + 3000, {"10:30"}}),
     CaseName());
 
 } // namespace
