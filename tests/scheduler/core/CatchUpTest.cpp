@@ -1,11 +1,9 @@
 #include "CaseName.h"
-#include "CoreTestSupport.h"
+#include "EngineFixture.h"
 
 #include "CatchUp.h"
 #include "DateTime.h"
 #include "RunHistory.h"
-#include "Scheduler.h"
-#include "ScriptedPrompter.h"
 
 namespace {
 
@@ -27,15 +25,9 @@ QByteArray schedule(const QList<int>& catchUp, const QString& lastRun = QStringL
     return text;
 }
 
-class CatchUpRuns : public ScheduleFixture
+class CatchUpRuns : public EngineFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScheduleFixture::SetUp();
-        history = dir.filePath(QStringLiteral("state/zvcron/runs.tsv"));
-        qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8()); // put back by CoreTest
-    }
     void load(const QByteArray& text)
     {
         writeSchedule(text);
@@ -45,17 +37,11 @@ protected:
     QStringList started() const
     {
         QStringList sections;
-        for (const RunLine& line : ReadRuns(history)) {
+        for (const RunLine& line : ReadRuns(dir.filePath(QStringLiteral("state/zvcron/runs.tsv")))) {
             sections.append(line.section);
         }
         return sections;
     }
-    ScriptedPrompter prompter;
-    MemoryEventList list;
-    QString history;
-    // The monotonic clock: stands still while the machine sleeps.
-    qint64 mono = 0;
-    Scheduler engine{list, [this] { return mono; }};
 };
 
 DateTime at(int day, int h, int m, int s = 0)

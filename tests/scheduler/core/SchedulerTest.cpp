@@ -2,14 +2,14 @@
 // another program changed, the hold around the dialogs, and the days the clock changes.
 
 #include "CaseName.h"
-#include "CoreTestSupport.h"
+#include "ClockChangeDays.h"
+#include "EngineFixture.h"
 
 #include "RuntimeError.h"
-#include "Scheduler.h"
-#include "ScriptedPrompter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -38,44 +38,31 @@ public:
     std::function<void()> onReport;
 };
 
-class Engine : public ScheduleFixture
+class Engine : public EngineFixture
 {
 protected:
     void SetUp() override
     {
-        ScheduleFixture::SetUp();
+        EngineFixture::SetUp();
         setTraceTrap(&reports);
-        qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8()); // put back by CoreTest
         setAssociationLookup([](const QString&) { return true; });
         setDocumentOpener([this](const QString& path) {
             if (failOnce.removeOne(QFileInfo(path).baseName())) {
                 throw RuntimeError(7, RuntimeError::standardDescription(7));
             }
             opened.append(QFileInfo(path).baseName());
-            launchTimes.append(QStringLiteral("%1:%2").arg(Now().hour()).arg(Now().minute(), 2, 10, QLatin1Char('0')));
+            launchTimes.append(clockHourMinute());
             return true;
         });
-        QObject::connect(&engine, &Scheduler::clockTicked, [this] { ++clockTicks; });
-        QObject::connect(&engine, &Scheduler::eventsLoaded, [this](int count) { loads.append(count); });
+        QObject::connect(&engine, &Scheduler::clockTicked, &engine, [this] { ++clockTicks; });
+        QObject::connect(&engine, &Scheduler::eventsLoaded, &engine, [this](int count) { loads.append(count); });
     }
     void TearDown() override
     {
         setTraceTrap(nullptr);
-        ScheduleFixture::TearDown();
+        EngineFixture::TearDown();
     }
 
-    // A page that event n opens, daily at `startTime`.
-    QByteArray pageEvent(int n, const char* startTime, bool catchUp = false)
-    {
-        const QString page = dir.filePath(QStringLiteral("page%1.htm").arg(n));
-        QFile file(page);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html></html>\n");
-        return QStringLiteral("[Event%1]\nProgram=%2\nFrequency=DAILY\nStartTime=%3\nStartDate=3/1/2024\nLastRun=0\n%4")
-            .arg(n)
-            .arg(page, QString::fromLatin1(startTime), catchUp ? QStringLiteral("CatchUp=1\n") : QString())
-            .toUtf8();
-    }
     QString page(int n) const { return dir.filePath(QStringLiteral("page%1.htm").arg(n)); }
 
     std::vector<int> itemData() const
@@ -104,10 +91,6 @@ protected:
     }
 
     ReportWatchingTrap reports;
-    ScriptedPrompter prompter;
-    MemoryEventList list;
-    qint64 mono = 0;
-    Scheduler engine{list, [this] { return mono; }};
     QStringList failOnce; // pages ("page1") whose first opening fails
     QStringList opened;
     QStringList launchTimes; // "h:mm" of each opening
@@ -230,56 +213,31 @@ TEST_F(Engine, WhileHeldTheClockTicksButNothingLoadsOrStarts)
     EXPECT_EQ(opened, QStringList{"page1"});
 }
 
-// The days clocks change, walked in real time through the zone's local time, a tick every five seconds, for an
-// event that also asks for its missed starts to be made up: the sleep the jump looks like adds no second start.
-struct DaylightCase
-{
-    const char* name;
-    const char* zone;
-    QDate day;
-    const char* startTime;
-    QStringList launches; // local h:mm of every start that day
-};
-
-class DaylightSaving : public Engine, public ::testing::WithParamInterface<DaylightCase>
+// The days clocks change (ClockChangeDays.h), for an event that also asks for its missed starts to be made up:
+// the sleep the jump looks like to the engine adds no second start.
+class DaylightSaving : public Engine, public ::testing::WithParamInterface<ClockChangeCase>
 {
 };
 
 TEST_P(DaylightSaving, EventMakingUpMissedStartsRunsOnceThatDay)
 {
-    const DaylightCase& c = GetParam();
+    const ClockChangeCase& c = GetParam();
     qputenv("TZ", c.zone); // put back by CoreTest
     tzset();
     const QTimeZone zone(QByteArray(c.zone));
     ASSERT_TRUE(zone.isValid()) << "time zone data missing for " << c.zone;
     writeSchedule("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=one\n" + pageEvent(1, c.startTime, true));
     FakeClock clock(DateTime(), zone);
-    const QDateTime from = QDateTime(c.day, QTime(0, 0), zone).toUTC();
-    const auto walkTo = [&](qint64 t) {
-        const QDateTime local = from.addSecs(t).toTimeZone(zone);
-        clock.set(local);
-        mono = t * 1000;
-    };
-    walkTo(0);
     engine.loadEvents(); // running since before that day: nothing missed at start
-    for (qint64 t = 0; t < 6 * 3600; t += 5) {
-        walkTo(t);
+    walkClockChangeDay(c, clock, [&](qint64 t) {
+        mono = t * 1000;
         engine.tick();
-    }
+    });
     EXPECT_EQ(launchTimes, c.launches);
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zones, DaylightSaving,
-    ::testing::Values(
-        DaylightCase{
-            "New York, forward, time in the skipped hour", "America/New_York", QDate(2024, 3, 10), "2:30 AM", {"3:00"}},
-        DaylightCase{
-            "New York, back, time that comes twice", "America/New_York", QDate(2024, 11, 3), "1:30 AM", {"1:30"}},
-        DaylightCase{
-            "Berlin, forward, time in the skipped hour", "Europe/Berlin", QDate(2024, 3, 31), "2:30 AM", {"3:00"}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Zones, DaylightSaving, ::testing::ValuesIn(clockChangeDays()), CaseName());
 
 // The clock set by hand (or stepped by time synchronisation) while the scheduler runs: ticks every five
 // seconds from `from`; after `jumpAfter` seconds the wall clock shows `jumpTo` and goes on from there, while the

@@ -29,13 +29,7 @@ protected:
     // A page to open, and an event for it at the given start time.
     QString pageEvent(int n, const QString& startTime)
     {
-        const QString page = dir.filePath(QStringLiteral("page%1.htm").arg(n));
-        QFile file(page);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html></html>\n");
-        return QStringLiteral("[Event%1]\nProgram=%2\nFrequency=DAILY\nStartTime=%3\nStartDate=6/22/1997\nLastRun=0\n")
-            .arg(n)
-            .arg(page, startTime);
+        return schedulefile::pageEvent(dir.path(), n, startTime, QStringLiteral("6/22/1997"));
     }
 
     void writeTwoPageEvents()
