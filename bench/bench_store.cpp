@@ -222,7 +222,7 @@ void Tick_FullTableNothingDue(benchmark::State& state)
     FakeClock clock(DateTime::fromParts(2026, 12, 16, 15, 15, 0));
     MemoryEventList list;
     for (auto _ : state) {
-        ScanEventTable(list, nullptr);
+        ScanEventTable(list);
     }
     state.SetItemsProcessed(state.iterations() * EventTable.upperBound());
 }
@@ -254,7 +254,7 @@ int traceTicks(int count)
     }
     for (int i = 0; i < count; ++i) {
         clock.advance(1);
-        ScanEventTable(list, nullptr);
+        ScanEventTable(list);
     }
     if (::write(2, "TICKS-END\n", 10) < 0) {
         return 1;

@@ -59,6 +59,7 @@ int main(int argc, char** argv)
         arguments.removeFirst();
     }
     frmScheduleGrid grid({arguments.join(QLatin1Char(' ')), executable});
+    messageBoxes.setNoticeOwner(&grid);
     QObject::connect(&instance, &SingleInstance::activationRequested, &grid, &frmScheduleGrid::bringToFront);
     grid.show();
     return app.exec();

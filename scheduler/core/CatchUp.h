@@ -20,8 +20,6 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
-
 inline constexpr qint64 CatchUpHorizonSeconds = 24 * 3600;
 inline constexpr qint64 CatchUpSpacingMs = 5000;
 // A wall clock that moved this much further than the monotonic clock between two ticks: the machine slept.
@@ -45,7 +43,7 @@ public:
     // machine slept, and those of the minutes the scan did not run in while awake; then, unless paused,
     // starts the next queued event when the last one made up is far enough behind. Returns the number
     // started (0 or 1).
-    int tick(EventListView& list, QWidget* owner);
+    int tick(EventListView& list);
 
     // Holds every start (a dialog of the scheduler is open) until the matching resume(); pauses nest. The
     // starts that fall due meanwhile are made up after it.
@@ -81,15 +79,16 @@ private:
     std::optional<qint64> coveredMinute_;
 };
 
-// Holds the starts while it lives: a dialog of the scheduler is open.
-class StartsHeld
+// Holds the starts while it lives: a dialog of the scheduler is open. Holds a CatchUp, or the Scheduler that
+// owns one.
+template <class Holder> class StartsHeld
 {
 public:
-    explicit StartsHeld(CatchUp& catchUp) : catchUp_(catchUp) { catchUp_.pause(); }
-    ~StartsHeld() { catchUp_.resume(); }
+    explicit StartsHeld(Holder& holder) : holder_(holder) { holder_.pause(); }
+    ~StartsHeld() { holder_.resume(); }
     StartsHeld(const StartsHeld&) = delete;
     StartsHeld& operator=(const StartsHeld&) = delete;
 
 private:
-    CatchUp& catchUp_;
+    Holder& holder_;
 };

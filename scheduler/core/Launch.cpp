@@ -30,8 +30,7 @@ std::map<qint16, ShownFailure> shownFailures;
 QString unwritableShownFor;
 
 // A failed start is recorded in the run history with its shell code, and told on the desktop, once as well.
-void tellOncePerMinute(const EventType& ThisEvent, int code, const QString& text, const QString& title, MsgIcon icon,
-                       QWidget* owner)
+void tellOncePerMinute(const EventType& ThisEvent, int code, const QString& text, const QString& title, MsgIcon icon)
 {
     const qint64 minute = Now().seconds() / 60;
     ShownFailure& shown = shownFailures[ThisEvent.EventID];
@@ -47,12 +46,12 @@ void tellOncePerMinute(const EventType& ThisEvent, int code, const QString& text
                {}});
     NotifyFailure(title, text);
     // Not modal to the program: the tick goes on starting other events while the message is open.
-    prompter().notify(text, title, icon, owner);
+    prompter().notify(text, title, icon);
 }
 
 // Sets LastRun to `at` and writes it. When the file refuses the write the run still stands in memory (so the
 // event is not started again in its minute) and the user is told once; false then.
-bool recordRun(EventType& ThisEvent, QWidget* owner, const DateTime& at)
+bool recordRun(EventType& ThisEvent, const DateTime& at)
 {
     ThisEvent.LastRun = at;
     if (WriteINI(Globals::ScheduleFile, EventSection(ThisEvent.EventID), ScheduleKeys::LastRun,
@@ -67,15 +66,15 @@ bool recordRun(EventType& ThisEvent, QWidget* owner, const DateTime& at)
         prompter().notify(QStringLiteral("The run of ") + ThisEvent.Program +
                               QStringLiteral(" could not be recorded in ") + Globals::ScheduleFile + QLatin1Char('\n') +
                               QStringLiteral("Please check that the schedule file can be written."),
-                          QStringLiteral("Schedule File Error"), MsgIcon::Exclamation, owner);
+                          QStringLiteral("Schedule File Error"), MsgIcon::Exclamation);
     }
     return false;
 }
 
 // The run written down: LastRun, then the description that ends with it, then the list refreshed.
-void writeRun(EventType& ThisEvent, EventListView& EventList, QWidget* owner, const DateTime& at)
+void writeRun(EventType& ThisEvent, EventListView& EventList, const DateTime& at)
 {
-    if (!recordRun(ThisEvent, owner, at)) {
+    if (!recordRun(ThisEvent, at)) {
         return; // the file takes nothing now; the list stays as it is
     }
     WriteINI(Globals::ScheduleFile, ScheduleKeys::EventList, EventSection(ThisEvent.EventID),
@@ -116,7 +115,7 @@ QString ShellErrorText(int code)
     }
 }
 
-void RunEvent(EventType& ThisEvent, EventListView& EventList, QWidget* owner)
+void RunEvent(EventType& ThisEvent, EventListView& EventList)
 {
     tracedNoHandler(
         QLatin1String(MainWindowModule), QStringLiteral("SUB RUNEVENT"), QStringLiteral("(ThisEvent=<EventType>)"),
@@ -132,16 +131,16 @@ void RunEvent(EventType& ThisEvent, EventListView& EventList, QWidget* owner)
                 tellOncePerMinute(ThisEvent, 2,
                                   ThisEvent.Program + QLatin1Char('\n') +
                                       QStringLiteral("is an invalid file. Please check and try again."),
-                                  QStringLiteral("Program Not Found"), MsgIcon::Critical, owner);
+                                  QStringLiteral("Program Not Found"), MsgIcon::Critical);
                 // Counts as run, so the rest of this minute's ticks pass it by.
-                recordRun(ThisEvent, owner, Now());
+                recordRun(ThisEvent, Now());
                 return;
             }
             // Started in this minute already, by a scheduler that ended before it wrote LastRun (or
             // before an edit wrote LastRun=0): not again. What that one did not write is written now.
             if (const auto recorded = LastRecordedStart(ThisEvent.EventID); recorded && sameMinute(*recorded, Now())) {
                 if (*recorded > ThisEvent.LastRun) {
-                    writeRun(ThisEvent, EventList, owner, *recorded);
+                    writeRun(ThisEvent, EventList, *recorded);
                 }
                 return;
             }
@@ -157,9 +156,15 @@ void RunEvent(EventType& ThisEvent, EventListView& EventList, QWidget* owner)
                 RecordStartRefused(ThisEvent.EventID, stamp, code);
                 tellOncePerMinute(ThisEvent, code,
                                   QStringLiteral("Error running ") + ThisEvent.Program + QLatin1Char('\n') + failure,
-                                  QStringLiteral("Shell Error"), MsgIcon::Exclamation, owner);
+                                  QStringLiteral("Shell Error"), MsgIcon::Exclamation);
                 return;
             }
-            writeRun(ThisEvent, EventList, owner, Now());
+            writeRun(ThisEvent, EventList, Now());
         });
+}
+
+void ForgetShownLaunchFailures()
+{
+    shownFailures.clear();
+    unwritableShownFor.clear();
 }

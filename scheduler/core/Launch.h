@@ -5,8 +5,6 @@
 
 #include "Schedule.h"
 
-class QWidget;
-
 // The trace module text of the main window's procedures; RunEvent belongs to them.
 inline constexpr const char* MainWindowModule = "FRMSCH~1";
 
@@ -25,8 +23,11 @@ QString ShellErrorText(int code);
 //    nothing else changes, so the next tick of the same minute tries again.
 //  - Success: LastRun = now, written to Event<n>; then the description from NameEvent is written to
 //    EventList; then the list and the table are refreshed without reload.
-// Messages go through the prompter as notices owned by `owner` that do not hold the tick up; the same failure
-// of the same event is shown once per minute. When the schedule file refuses the LastRun write, the run
-// stands in memory all the same (the event is not started again in its minute), the user is told once, and
-// the description and the list are left alone. Traced without a handler of its own.
-void RunEvent(EventType& ThisEvent, EventListView& EventList, QWidget* owner = nullptr);
+// Messages go through the prompter as notices that do not hold the tick up (the prompter shows them over the
+// main window); the same failure of the same event is shown once per minute. When the schedule file refuses the LastRun
+// write, the run stands in memory all the same (the event is not started again in its minute), the user is told once,
+// and the description and the list are left alone. Traced without a handler of its own.
+void RunEvent(EventType& ThisEvent, EventListView& EventList);
+
+// Forgets which failures have been shown, so each is shown again (the start of a test).
+void ForgetShownLaunchFailures();

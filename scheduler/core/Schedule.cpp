@@ -205,13 +205,19 @@ void DeleteEvent(EventListView& ThisList, int index)
     WriteINI(Globals::ScheduleFile, section, std::nullopt, std::nullopt);
     WriteINI(Globals::ScheduleFile, ScheduleKeys::EventList, section, std::nullopt);
     ThisList.removeItem(index);
-    for (int i = 1; i <= EventTable.upperBound(); ++i) {
-        EventType& entry = EventTable(i);
-        if (entry.EventID == n) {
-            MakeEntryInert(entry);
-            break;
+    if (EventType* entry = FindEventEntry(qint16(n))) {
+        MakeEntryInert(*entry);
+    }
+}
+
+EventType* FindEventEntry(qint16 eventID)
+{
+    for (int i = 1; EventTable.isAllocated() && i <= EventTable.upperBound(); ++i) {
+        if (EventTable(i).EventID == eventID) {
+            return &EventTable(i);
         }
     }
+    return nullptr;
 }
 
 void MakeEntryInert(EventType& entry)
@@ -234,4 +240,13 @@ void KeepUnrecordedRun(qint16 eventID, const DateTime& lastRun)
 void ForgetUnrecordedRun(qint16 eventID)
 {
     unrecordedRuns.erase(eventID);
+}
+
+void ResetEventStore()
+{
+    Globals::WindowsDir.clear();
+    Globals::ScheduleFile.clear();
+    EventTable.reset();
+    reportedMalformed.clear();
+    unrecordedRuns.clear();
 }

@@ -138,6 +138,10 @@ void DeleteEvent(EventListView& ThisList, int index);
 // Whether event n is listed in the schedule file now (its EventList description is there).
 bool EventListed(qint16 eventID);
 
+// The first table entry that holds event n; nullptr when the table holds none (or is unallocated). The entry
+// stays where it is until the next reload, so the pointer is good until then.
+EventType* FindEventEntry(qint16 eventID);
+
 // Makes a table entry inert until the next reload: a one-time event on the zero date is never due.
 void MakeEntryInert(EventType& entry);
 
@@ -146,3 +150,7 @@ void MakeEntryInert(EventType& entry);
 // of the event has been written.
 void KeepUnrecordedRun(qint16 eventID, const DateTime& lastRun);
 void ForgetUnrecordedRun(qint16 eventID);
+
+// Back to the state of a scheduler that has just started (for tests): no schedule file or Windows folder
+// fixed, the table unallocated, nothing remembered of earlier loads and refused writes.
+void ResetEventStore();

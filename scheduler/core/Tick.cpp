@@ -75,7 +75,7 @@ bool IsEventDue(const EventType& entry, const DateTime& currentMinute, const Dat
     return false;
 }
 
-int ScanEventTable(EventListView& EventList, QWidget* owner)
+int ScanEventTable(EventListView& EventList)
 {
     int launched = 0;
     if (!EventTable.isAllocated()) {
@@ -91,7 +91,7 @@ int ScanEventTable(EventListView& EventList, QWidget* owner)
         if ((StartTimeMatches(entry, minute) || skipped.contains(entry.StartTime)) &&
             IsEventDue(entry, minute, Now(), skipped)) {
             ++launched;
-            RunEvent(entry, EventList, owner);
+            RunEvent(entry, EventList);
         }
     }
     return launched;

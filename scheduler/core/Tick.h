@@ -5,7 +5,6 @@
 #include "Schedule.h"
 
 class QTimeZone;
-class QWidget;
 
 // Seconds of either side of the current minute within which a start time matches.
 inline constexpr int DueWindowSeconds = 55;
@@ -51,8 +50,8 @@ bool IsEventDue(const EventType& entry, const DateTime& currentMinute, const Dat
 // bound in order and hands each due entry to RunEvent, waiting for it before the next. The guard of an entry
 // in its start minute uses the time of its own test (an earlier launch may have held a message box open);
 // entries outside their start minute need no clock, so a tick with nothing due reads the clock once and
-// touches no file. Does nothing while the table is unallocated. The caller (the tick handler) turns its timer
+// touches no file. Does nothing while the table is unallocated. The caller (Scheduler::tick) turns its timer
 // off around it. RunEvent has no failure handler of its own, so a failure in it leaves this scan at once and
 // reaches the caller's handler: the rest of the table waits for the next tick. Returns the number of entries
 // handed to RunEvent.
-int ScanEventTable(EventListView& EventList, QWidget* owner);
+int ScanEventTable(EventListView& EventList);

@@ -13,26 +13,15 @@
 #include <QMenu>
 #include <QToolTip>
 
-namespace {
-
-const EventType* entryFor(qint16 eventID)
-{
-    if (!EventTable.isAllocated()) {
-        return nullptr;
-    }
-    for (int i = 1; i <= EventTable.upperBound(); ++i) {
-        if (EventTable(i).EventID == eventID) {
-            return &EventTable(i);
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
+// A row of the list stands for an event through its item data, never through its position: after a deletion
+// the table keeps the deleted event's entry (inert) until the next reload, so rows and table entries no longer
+// line up, and a reload may put another event at the same row. Everything here therefore goes from the row to
+// the event number, and from the number to the table entry or the event's keys.
 
 EventListAssist::EventListAssist(QListView* list, std::function<void()> scheduleWritten)
     : QObject(list), list_(list), scheduleWritten_(std::move(scheduleWritten))
 {
+    // The list's tooltip events reach its viewport, not the list itself.
     list_->viewport()->installEventFilter(this);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this, &EventListAssist::showMenu);
@@ -44,10 +33,12 @@ qint16 EventListAssist::eventAt(int row) const
     return index.isValid() ? qint16(index.data(EventListModel::EventNumberRole).toInt()) : 0;
 }
 
+// From the table entry, not the file: the tooltip promises what the tick will do with what it holds. An event
+// whose keys did not load holds a blank entry, which never starts and so shows no next start.
 QString EventListAssist::toolTipFor(int row) const
 {
     const qint16 eventID = eventAt(row);
-    const EventType* entry = eventID != 0 ? entryFor(eventID) : nullptr;
+    const EventType* entry = eventID != 0 ? FindEventEntry(eventID) : nullptr;
     return entry ? NextStartText(*entry, Now(), ClockZone()) : QString();
 }
 
@@ -59,12 +50,20 @@ bool EventListAssist::catchUpOf(int row) const
 
 void EventListAssist::setCatchUp(int row, bool on)
 {
-    const qint16 eventID = eventAt(row);
-    if (eventID != 0) {
-        SetCatchUpEnabled(eventID, on);
-        if (scheduleWritten_) {
-            scheduleWritten_();
-        }
+    setCatchUpOf(eventAt(row), on);
+}
+
+void EventListAssist::setCatchUpOf(qint16 eventID, bool on)
+{
+    // An event another program removed meanwhile gets nothing written: its section would come back.
+    if (eventID == 0 || !EventListed(eventID)) {
+        return;
+    }
+    SetCatchUpEnabled(eventID, on);
+    // Our own write: the scheduler must not take it for another program's change and reload, which would
+    // move the selection back to the first row.
+    if (scheduleWritten_) {
+        scheduleWritten_();
     }
 }
 
@@ -92,16 +91,19 @@ bool EventListAssist::eventFilter(QObject* watched, QEvent* event)
 void EventListAssist::showMenu(const QPoint& pos)
 {
     const int row = list_->indexAt(pos).row();
+    // Taken before the menu opens: the ticks go on while it is open, and a reload of the schedule file (another
+    // program changed it) may put another event at this row.
+    const qint16 eventID = eventAt(row);
     QMenu menu(list_);
     QAction* history = menu.addAction(QStringLiteral("Run &History..."));
     QAction* catchUp = menu.addAction(QStringLiteral("Run &Missed Starts"));
     catchUp->setCheckable(true);
-    catchUp->setEnabled(row >= 0);
-    catchUp->setChecked(row >= 0 && catchUpOf(row));
+    catchUp->setEnabled(eventID != 0);
+    catchUp->setChecked(eventID != 0 && CatchUpEnabled(eventID));
     QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(pos));
     if (chosen == history) {
         showRunHistory();
     } else if (chosen == catchUp) {
-        setCatchUp(row, catchUp->isChecked());
+        setCatchUpOf(eventID, catchUp->isChecked());
     }
 }

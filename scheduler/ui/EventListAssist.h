@@ -33,6 +33,7 @@ protected:
 
 private:
     void showMenu(const QPoint& pos);
+    void setCatchUpOf(qint16 eventID, bool on);
     // The event number of list row `row`; 0 for a row outside the list.
     qint16 eventAt(int row) const;
 

@@ -1,6 +1,5 @@
 #include "frmScheduleGrid.h"
 
-#include "CatchUp.h"
 #include "DateTime.h"
 #include "EditorLayout.h"
 #include "EventListAssist.h"
@@ -8,9 +7,9 @@
 #include "Launch.h"
 #include "Prompter.h"
 #include "Schedule.h"
+#include "Scheduler.h"
 #include "StringUtil.h"
 #include "SystemReport.h"
-#include "Tick.h"
 #include "Traced.h"
 #include "Twips.h"
 #include "WindowsFolder.h"
@@ -18,10 +17,7 @@
 #include "modFAILSAFE.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
@@ -91,18 +87,6 @@ void fitFontToDesign(QWidget* window, const std::vector<std::pair<QWidget*, int>
     }
 }
 
-// What the schedule file looks like on disk: enough to tell that somebody wrote it. Every write of the profile
-// layer replaces the file, so a write gives a new change time even when the size stays.
-QString fileState(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return QString();
-    }
-    return QString::number(info.size()) + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-           QLatin1Char('|') + QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
-}
-
 // The program icon: the renderings of the clock face the desktop's menus show (data/icons).
 QIcon programIcon()
 {
@@ -130,8 +114,6 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
     DeleteEventButton = new QPushButton(QStringLiteral("&Delete Event"), this);
     StartupLabel =
         new QLabel(QStringLiteral("* Place Chronodesk in your Startup Group to run each time Windows loads."), this);
-    TickTimer = new QTimer(this);
-    TickTimer->setInterval(1000);
 
     fitFontToDesign(this, {{ScheduledLabel, ScheduledLabelRect.width},
                            {NewEventButton, NewEventButtonRect.width},
@@ -148,17 +130,18 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
     resize(twipsToPixels(FormRect.width), twipsToPixels(FormRect.height));
 
     listBox_ = std::make_unique<EventListBox>(EventList);
-    assist_ = new EventListAssist(EventList, [this] { noteOwnScheduleState(); });
-    catchUp_ = std::make_unique<CatchUp>();
+    // The engine's timer runs from here on; its first tick comes a second after the load.
+    scheduler_ = std::make_unique<Scheduler>(*listBox_);
+    TickTimer = scheduler_->tickTimer();
+    assist_ = new EventListAssist(EventList, [this] { scheduler_->noteOwnWrite(); });
 
     connect(NewEventButton, &QPushButton::clicked, this, &frmScheduleGrid::NewEventButton_Click);
     connect(ModifyEventButton, &QPushButton::clicked, this, &frmScheduleGrid::ModifyEventButton_Click);
     connect(DeleteEventButton, &QPushButton::clicked, this, &frmScheduleGrid::DeleteEventButton_Click);
     connect(EventList, &QListView::doubleClicked, this, &frmScheduleGrid::EventList_DblClick);
-    connect(TickTimer, &QTimer::timeout, this, &frmScheduleGrid::TickTimer_Timer);
+    connect(scheduler_.get(), &Scheduler::clockTicked, this, &frmScheduleGrid::setClockCaption);
+    connect(scheduler_.get(), &Scheduler::eventsLoaded, this, &frmScheduleGrid::setCommandStates);
 
-    // The timer runs from creation; its first tick comes a second after the load.
-    TickTimer->start();
     Form_Load(startup);
 }
 
@@ -174,49 +157,10 @@ void frmScheduleGrid::Form_Load(const GridStartup& startup)
         Globals::WindowsDir = trimBlanks(QString(WindowsDir()).remove(QChar(0)));
         Globals::ScheduleFile = ScheduleFileFor(startup.executablePath);
         setReportedScheduleFile(Globals::ScheduleFile);
-        watchScheduleFile();
-        SetupEventList();
-        catchUp_->atStart();
+        // Watches the file, loads the table and the list (SetupEventList) and queues the starts missed
+        // while the program was not running.
+        scheduler_->open();
     });
-}
-
-void frmScheduleGrid::watchScheduleFile()
-{
-    watcher_ = new QFileSystemWatcher(this);
-    // The folder as well: a file replaced by a rename (as every write here does) drops out of the watch.
-    watcher_->addPath(QFileInfo(Globals::ScheduleFile).absolutePath());
-    if (QFileInfo::exists(Globals::ScheduleFile)) {
-        watcher_->addPath(Globals::ScheduleFile);
-    }
-    const auto touched = [this] { scheduleTouched_ = true; };
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, touched);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, touched);
-}
-
-void frmScheduleGrid::noteOwnScheduleState()
-{
-    ownScheduleState_ = fileState(Globals::ScheduleFile);
-}
-
-void frmScheduleGrid::reloadIfChangedElsewhere()
-{
-    if (!scheduleTouched_) {
-        return;
-    }
-    scheduleTouched_ = false;
-    if (watcher_ && QFileInfo::exists(Globals::ScheduleFile) && !watcher_->files().contains(Globals::ScheduleFile)) {
-        watcher_->addPath(Globals::ScheduleFile);
-    }
-    if (fileState(Globals::ScheduleFile) != ownScheduleState_) {
-        SetupEventList(); // as at start: events gone from the file leave the table, new ones join it
-    }
-}
-
-void frmScheduleGrid::resumeTicking()
-{
-    if (!TickTimer->isActive()) {
-        TickTimer->start();
-    }
 }
 
 void frmScheduleGrid::bringToFront()
@@ -231,13 +175,13 @@ void frmScheduleGrid::bringToFront()
 
 void frmScheduleGrid::SetupEventList()
 {
-    traced(MainWindowModule, "SUB SETUPEVENTLIST", "()", [&] {
-        FillListWithEvents(*listBox_, true);
-        noteOwnScheduleState();
-        const bool any = listBox_->count() > 0;
-        ModifyEventButton->setEnabled(any);
-        DeleteEventButton->setEnabled(any);
-    });
+    scheduler_->loadEvents(); // the command states follow through eventsLoaded
+}
+
+void frmScheduleGrid::setCommandStates(int eventCount)
+{
+    ModifyEventButton->setEnabled(eventCount > 0);
+    DeleteEventButton->setEnabled(eventCount > 0);
 }
 
 // The editor writes the schedule file itself and hands nothing back: whatever happened in it, the table and
@@ -247,7 +191,7 @@ void frmScheduleGrid::SetupEventList()
 void frmScheduleGrid::NewEventButton_Click()
 {
     traced(MainWindowModule, "SUB NEWEVENTBUTTON_CLICK", "()", [&] {
-        const StartsHeld held(*catchUp_);
+        const StartsHeld held(*scheduler_);
         // The number is used up even when the editor is cancelled.
         const qint16 eventID = AllocateEventID();
         {
@@ -257,13 +201,13 @@ void frmScheduleGrid::NewEventButton_Click()
         SetupEventList();
         setClockCaption();
     });
-    resumeTicking();
+    scheduler_->resumeTicking();
 }
 
 void frmScheduleGrid::ModifyEventButton_Click()
 {
     traced(MainWindowModule, "SUB MODIFYEVENTBUTTON_CLICK", "()", [&] {
-        const StartsHeld held(*catchUp_);
+        const StartsHeld held(*scheduler_);
         const int selected = listBox_->currentIndex();
         if (selected >= 0) {
             frmScheduleEvent editor(this);
@@ -275,7 +219,7 @@ void frmScheduleGrid::ModifyEventButton_Click()
         listBox_->setCurrentIndex(selected);
         setClockCaption();
     });
-    resumeTicking();
+    scheduler_->resumeTicking();
 }
 
 void frmScheduleGrid::EventList_DblClick()
@@ -286,43 +230,19 @@ void frmScheduleGrid::EventList_DblClick()
 void frmScheduleGrid::DeleteEventButton_Click()
 {
     traced(MainWindowModule, "SUB DELETEEVENTBUTTON_CLICK", "()", [&] {
-        TickTimer->stop();
         // No confirmation: the selected event goes at once. The command states stay as they are.
-        const int selected = listBox_->currentIndex();
-        if (selected >= 0) {
-            DeleteEvent(*listBox_, selected);
-            noteOwnScheduleState();
+        if (scheduler_->deleteEvent(listBox_->currentIndex())) {
             // The list widget moves the selection to the next item; a second Delete would take that one
             // without the user ever choosing it.
             listBox_->setCurrentIndex(-1);
         }
-        TickTimer->start();
     });
-    resumeTicking();
+    scheduler_->resumeTicking();
 }
 
 void frmScheduleGrid::TickTimer_Timer()
 {
-    traced(MainWindowModule, "SUB TICKTIMER_TIMER", "()", [&] {
-        setClockCaption();
-        if (catchUp_->paused()) {
-            catchUp_->tick(*listBox_, this); // notes the clock only: nothing starts while a dialog is open
-            return;
-        }
-        // At the tick boundary, before any entry is tested: an event another program removed is not started.
-        reloadIfChangedElsewhere();
-        if (!EventTable.isAllocated()) {
-            return;
-        }
-        TickTimer->stop();
-        const int started = ScanEventTable(*listBox_, this);
-        if (started + catchUp_->tick(*listBox_, this) > 0) {
-            noteOwnScheduleState();
-        }
-        TickTimer->start();
-    });
-    // A failure in the scan has been reported by now (its report window closed): the clock runs again.
-    resumeTicking();
+    scheduler_->tick();
 }
 
 void frmScheduleGrid::resizeEvent(QResizeEvent* event)

@@ -1,25 +1,25 @@
 #pragma once
 
-// Chronodesk's main window: the list of scheduled events, the New / Modify / Delete commands, and the
-// one-second timer that drives the scheduler. Creating the window starts the program (Form_Load runs in
-// the constructor and fixes WindowsDir and ScheduleFile); closing it ends the program unless the user
-// chooses to keep it running minimised.
+// Chronodesk's main window: the list of scheduled events and the New / Modify / Delete commands, over the
+// scheduling engine (Scheduler) that it creates and shows. Creating the window starts the program (Form_Load
+// runs in the constructor, fixes WindowsDir and ScheduleFile and opens the schedule); closing it ends the
+// program unless the user chooses to keep it running minimised. The engine owns the one-second timer, the
+// schedule file's watch and the order of a tick; the handlers of the design's names forward to it.
 
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 
-class CatchUp;
 class EventListAssist;
 class EventListBox;
 class QCloseEvent;
-class QFileSystemWatcher;
 class QLabel;
 class QListView;
 class QPushButton;
 class QResizeEvent;
 class QTimer;
+class Scheduler;
 
 // What the load step takes from the outside world. The program passes its own command line and
 // executable; tests pass theirs, so that the schedule file lies in a temporary folder.
@@ -37,10 +37,12 @@ public:
     explicit frmScheduleGrid(const GridStartup& startup, QWidget* parent = nullptr);
     ~frmScheduleGrid() override;
 
-    // Full reload of the event table and the list from the schedule file, then the command states.
+    // Full reload of the event table and the list from the schedule file (by the engine), then the command
+    // states.
     void SetupEventList();
 
-    // One handler per control event.
+    // One handler per control event. TickTimer_Timer is the engine's tick (Scheduler::tick), which the timer
+    // runs itself; the commands hold the engine's starts while their dialog is open.
     void NewEventButton_Click();
     void ModifyEventButton_Click();
     void DeleteEventButton_Click();
@@ -60,6 +62,8 @@ public:
     QPushButton* ModifyEventButton;
     QPushButton* DeleteEventButton;
     QLabel* StartupLabel;
+    // The engine's one-second timer, under the design's name: on and off around the commands and the scan,
+    // TickTimer_Timer on every timeout.
     QTimer* TickTimer;
 
 protected:
@@ -73,22 +77,13 @@ private:
     bool Form_Unload();
 
     void setClockCaption();
+    // Modify and Delete need an event to work on.
+    void setCommandStates(int eventCount);
     void setOuterWidthTwips(int twips);
     void setOuterHeightTwips(int twips);
 
-    // Turns TickTimer on again after a command or a tick, however it ended (a failure included).
-    void resumeTicking();
-
-    // The schedule file as another program may change it: watched, and reloaded at the next tick when its
-    // state on disk is no longer the one our own last load or write left.
-    void watchScheduleFile();
-    void noteOwnScheduleState();
-    void reloadIfChangedElsewhere();
-
+    // Destroyed in reverse order: the engine, which holds the list, before the list.
     std::unique_ptr<EventListBox> listBox_;
+    std::unique_ptr<Scheduler> scheduler_;
     EventListAssist* assist_ = nullptr;
-    std::unique_ptr<CatchUp> catchUp_;
-    QFileSystemWatcher* watcher_ = nullptr;
-    bool scheduleTouched_ = false;
-    QString ownScheduleState_;
 };

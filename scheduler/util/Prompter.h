@@ -29,14 +29,17 @@ class Prompter
 {
 public:
     virtual ~Prompter() = default;
-    // The button pressed; a Yes/No question sent away with Esc or its close box answers Cancel.
+    // The button pressed; a Yes/No question sent away with Esc or its close box answers Cancel. A window
+    // asking passes itself as `parent`; the layers below the windows pass nullptr.
     virtual MsgAnswer message(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
                               QWidget* parent) = 0;
     // A notice with an OK button that does not hold the caller up: it stays open while the program goes on,
-    // so the scheduler's clock keeps running behind a launch message. By default it is shown as message().
-    virtual void notify(const QString& text, const QString& title, MsgIcon icon, QWidget* parent)
+    // so the scheduler's clock keeps running behind a launch message. The layers below the windows send it and
+    // name no window: the prompter shows it over the program's main window. By default it is shown as
+    // message().
+    virtual void notify(const QString& text, const QString& title, MsgIcon icon)
     {
-        message(text, title, icon, MsgButtons::Ok, parent);
+        message(text, title, icon, MsgButtons::Ok, nullptr);
     }
     // Full path of the chosen file, or the empty text when cancelled.
     virtual QString openFileName(const FileDialogRequest& request, QWidget* parent) = 0;

@@ -41,4 +41,16 @@ inline QString key(const QString& path, const QString& section, const QString& n
     return GetPrivateProfileString(section, name, QStringLiteral("<missing>"), path);
 }
 
+// Event n opening a page of its own, `folder`/page<n>.htm (written here), daily at `startTime` and never run: its
+// section as the editor saves it, with CatchUp=1 when asked for.
+inline QString pageEvent(const QString& folder, int n, const QString& startTime, const QString& startDate,
+                         bool catchUp = false)
+{
+    const QString page = folder + QStringLiteral("/page%1.htm").arg(n);
+    write(page, "<html></html>\n");
+    return QStringLiteral("[Event%1]\nProgram=%2\nFrequency=DAILY\nStartTime=%3\nStartDate=%4\nLastRun=0\n%5")
+        .arg(n)
+        .arg(page, startTime, startDate, catchUp ? QStringLiteral("CatchUp=1\n") : QString());
+}
+
 } // namespace schedulefile

@@ -127,10 +127,10 @@ MsgAnswer MessageBoxPrompter::message(const QString& text, const QString& title,
     return box.dismissed() ? MsgAnswer::Cancel : toAnswer(answer);
 }
 
-void MessageBoxPrompter::notify(const QString& text, const QString& title, MsgIcon icon, QWidget* parent)
+void MessageBoxPrompter::notify(const QString& text, const QString& title, MsgIcon icon)
 {
     // Modal to its window only, and without a nested event loop: the caller returns at once.
-    auto* box = new QMessageBox(toIcon(icon), title, withLineFeeds(text), QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(toIcon(icon), title, withLineFeeds(text), QMessageBox::Ok, noticeOwner_.data());
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

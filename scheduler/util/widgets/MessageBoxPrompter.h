@@ -5,11 +5,22 @@
 
 #include "Prompter.h"
 
+#include <QPointer>
+#include <QWidget>
+
 class MessageBoxPrompter : public Prompter
 {
 public:
     MsgAnswer message(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
                       QWidget* parent) override;
-    void notify(const QString& text, const QString& title, MsgIcon icon, QWidget* parent) override;
+    // Modal to the notice owner only, so the rest of the program goes on.
+    void notify(const QString& text, const QString& title, MsgIcon icon) override;
     QString openFileName(const FileDialogRequest& request, QWidget* parent) override;
+
+    // The window the notices of the layers below the windows belong to: the main window, set once it exists.
+    // Until then (and after it is gone) a notice stands alone.
+    void setNoticeOwner(QWidget* owner) { noticeOwner_ = owner; }
+
+private:
+    QPointer<QWidget> noticeOwner_;
 };

@@ -1,11 +1,9 @@
 #include "CaseName.h"
-#include "CoreTestSupport.h"
+#include "EngineFixture.h"
 
 #include "CatchUp.h"
 #include "DateTime.h"
 #include "RunHistory.h"
-#include "ScriptedPrompter.h"
-#include "Tick.h"
 
 namespace {
 
@@ -27,47 +25,23 @@ QByteArray schedule(const QList<int>& catchUp, const QString& lastRun = QStringL
     return text;
 }
 
-class CatchUpRuns : public ScheduleFixture
+class CatchUpRuns : public EngineFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScheduleFixture::SetUp();
-        history = dir.filePath(QStringLiteral("state/zvcron/runs.tsv"));
-        savedState = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());
-    }
-    void TearDown() override
-    {
-        qputenv("XDG_STATE_HOME", savedState);
-        ScheduleFixture::TearDown();
-    }
     void load(const QByteArray& text)
     {
         writeSchedule(text);
-        FillListWithEvents(list, true);
+        engine.loadEvents();
     }
     // The events started so far, by section, in order.
     QStringList started() const
     {
         QStringList sections;
-        for (const RunLine& line : ReadRuns(history)) {
+        for (const RunLine& line : ReadRuns(dir.filePath(QStringLiteral("state/zvcron/runs.tsv")))) {
             sections.append(line.section);
         }
         return sections;
     }
-    // One tick of the window: the scan, then the catch-up.
-    void tick(CatchUp& catchUp)
-    {
-        ScanEventTable(list, nullptr);
-        catchUp.tick(list, nullptr);
-    }
-
-    ScriptedPrompter prompter;
-    MemoryEventList list;
-    QString history;
-    QByteArray savedState;
-    qint64 mono = 0;
 };
 
 DateTime at(int day, int h, int m, int s = 0)
@@ -91,12 +65,11 @@ TEST_P(CatchUpAfterSleep, RunsTheOptedInEventsOnceEach)
 {
     load(schedule(GetParam().catchUp));
     FakeClock clock(at(5, 10, 29, 50));
-    CatchUp catchUp([this] { return mono; });
-    tick(catchUp);
+    engine.tick();
     clock.set(at(5, 10, 45, 0));
     mono += 1000;
     for (int i = 0; i < 20; ++i) { // twenty seconds of ticks
-        tick(catchUp);
+        engine.tick();
         clock.advance(1);
         mono += 1000;
     }
@@ -113,18 +86,17 @@ TEST_F(CatchUpRuns, SeveralCatchUpsStartSecondsApart)
 {
     load(schedule({1, 2}));
     FakeClock clock(at(5, 10, 29, 50));
-    CatchUp catchUp([this] { return mono; });
-    tick(catchUp);
+    engine.tick();
     clock.set(at(5, 11, 0, 0));
-    tick(catchUp);
+    engine.tick();
     EXPECT_EQ(started(), QStringList{"Event1"});
     clock.advance(CatchUpSpacingMs / 1000 - 1);
     mono += CatchUpSpacingMs - 1000;
-    tick(catchUp);
+    engine.tick();
     EXPECT_EQ(started(), QStringList{"Event1"}) << "too soon after the first";
     clock.advance(1);
     mono += 1000;
-    tick(catchUp);
+    engine.tick();
     EXPECT_EQ(started(), (QStringList{"Event1", "Event2"}));
 }
 
@@ -134,12 +106,11 @@ TEST_F(CatchUpRuns, HeldScanWhileAwakeMakesUpEveryEventsStartNotOnlyTheOptedIn)
 {
     load(schedule({}));
     FakeClock clock(at(5, 10, 29, 50));
-    CatchUp catchUp([this] { return mono; });
-    tick(catchUp);
+    engine.tick();
     clock.set(at(5, 10, 45, 0));
     mono += (15 * 60 + 10) * 1000; // awake all along, the tick merely held
     for (int i = 0; i < 20; ++i) {
-        tick(catchUp);
+        engine.tick();
         clock.advance(1);
         mono += 1000;
     }
@@ -163,21 +134,13 @@ class HeldByADialog : public CatchUpRuns, public ::testing::WithParamInterface<P
 {
 protected:
     // Ticks once a second from the clock's time to `until`; the monotonic clock keeps pace.
-    void tickUntil(CatchUp& catchUp, FakeClock& clock, const DateTime& until)
+    void tickUntil(FakeClock& clock, const DateTime& until)
     {
         while (Now() < until) {
-            tickHeldOrNot(catchUp);
+            engine.tick();
             clock.advance(1);
             mono += 1000;
         }
-    }
-    // The window's tick: no scan while held.
-    void tickHeldOrNot(CatchUp& catchUp)
-    {
-        if (!catchUp.paused()) {
-            ScanEventTable(list, nullptr);
-        }
-        catchUp.tick(list, nullptr);
     }
 };
 
@@ -186,19 +149,18 @@ TEST_P(HeldByADialog, StartsWhatFellDueOnceAfterIt)
     const PauseCase& c = GetParam();
     load(schedule(c.catchUp));
     FakeClock clock(DateTime::fromSeconds(c.from.seconds() - 10));
-    CatchUp catchUp([this] { return mono; });
-    tickUntil(catchUp, clock, c.from);
+    tickUntil(clock, c.from);
     {
-        const StartsHeld held(catchUp);
+        const StartsHeld held(engine);
         const qsizetype before = started().size();
         if (c.sleepFrom) {
-            tickUntil(catchUp, clock, *c.sleepFrom);
+            tickUntil(clock, *c.sleepFrom);
             clock.set(*c.sleepTo); // asleep: the monotonic clock stands still
         }
-        tickUntil(catchUp, clock, c.to);
+        tickUntil(clock, c.to);
         EXPECT_EQ(started().size(), before) << "started while the dialog was open";
     }
-    tickUntil(catchUp, clock, DateTime::fromSeconds(c.to.seconds() + 60));
+    tickUntil(clock, DateTime::fromSeconds(c.to.seconds() + 60));
     EXPECT_EQ(started(), c.expected);
 }
 
@@ -243,16 +205,17 @@ TEST_F(CatchUpRuns, MadeUpStartsComeFiveSecondsApart)
 {
     load(schedule({}));
     FakeClock clock(at(5, 10, 29, 50));
-    CatchUp catchUp([this] { return mono; });
-    tick(catchUp);
-    catchUp.pause();
+    engine.tick();
+    engine.pause();
     clock.set(at(5, 10, 41, 0));
     mono += (11 * 60 + 10) * 1000;
-    catchUp.tick(list, nullptr);
-    catchUp.resume();
+    engine.tick();
+    engine.resume();
     QStringList startedAt;
     for (int i = 0; i < 20; ++i) {
-        if (catchUp.tick(list, nullptr) > 0) {
+        const qsizetype before = started().size();
+        engine.tick();
+        if (started().size() > before) {
             startedAt.append(QStringLiteral("%1").arg(i));
         }
         clock.advance(1);
@@ -265,18 +228,18 @@ TEST_F(CatchUpRuns, PausesNestAndNothingStartsUntilTheLastEnds)
 {
     load(schedule({}));
     FakeClock clock(at(5, 10, 29, 50));
-    CatchUp catchUp([this] { return mono; });
-    tick(catchUp);
-    catchUp.pause();
-    catchUp.pause();
+    engine.tick();
+    engine.pause();
+    engine.pause();
     clock.set(at(5, 10, 31, 0));
     mono += 70 * 1000;
-    catchUp.resume();
-    EXPECT_TRUE(catchUp.paused());
-    EXPECT_EQ(catchUp.tick(list, nullptr), 0);
-    catchUp.resume();
-    EXPECT_FALSE(catchUp.paused());
-    tick(catchUp);
+    engine.resume();
+    EXPECT_TRUE(engine.paused());
+    engine.tick();
+    EXPECT_TRUE(started().isEmpty());
+    engine.resume();
+    EXPECT_FALSE(engine.paused());
+    engine.tick();
     EXPECT_EQ(started(), QStringList{"Event1"});
 }
 
@@ -297,12 +260,11 @@ class CatchUpAtStart : public CatchUpRuns, public ::testing::WithParamInterface<
 TEST_P(CatchUpAtStart, RunsTheLatestMissedStartOnce)
 {
     const OffCase& c = GetParam();
-    load(schedule(c.catchUp, QString::fromLatin1(c.lastRun)));
+    writeSchedule(schedule(c.catchUp, QString::fromLatin1(c.lastRun)));
     FakeClock clock(c.startedAt);
-    CatchUp catchUp([this] { return mono; });
-    catchUp.atStart();
+    engine.open();
     for (int i = 0; i < 30; ++i) {
-        tick(catchUp);
+        engine.tick();
         clock.advance(1);
         mono += 1000;
     }

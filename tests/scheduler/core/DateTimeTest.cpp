@@ -1,6 +1,7 @@
 #include "DateTime.h"
 #include "CaseName.h"
 #include "Convert.h"
+#include "CoreTestSupport.h"
 #include "DateTimeParse.h"
 #include "FakeClock.h"
 #include "RuntimeError.h"
@@ -22,7 +23,7 @@ struct ConversionCase
 // Texts without a year take the year of the clock, fixed here.
 constexpr int ThisYear = 2026;
 
-class DateConversion : public ::testing::TestWithParam<ConversionCase>
+class DateConversion : public CoreTest, public ::testing::WithParamInterface<ConversionCase>
 {
 protected:
     FakeClock clock{DateTime::fromParts(ThisYear, 3, 15, 9, 0, 0)};
@@ -179,7 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"trailing text", "10:30 AM later", bad, false}),
     CaseName());
 
-TEST(DateTexts, GeneralDateLeavesOutMidnightAndTheZeroDate)
+using DateTexts = CoreTest;
+
+TEST_F(DateTexts, GeneralDateLeavesOutMidnightAndTheZeroDate)
 {
     EXPECT_EQ(GeneralDate(DateTime::fromParts(1997, 6, 22, 10, 30, 5)), "6/22/1997 10:30:05 AM");
     EXPECT_EQ(GeneralDate(DateTime::fromParts(1997, 12, 1, 23, 5, 0)), "12/1/1997 11:05:00 PM");
@@ -188,7 +191,7 @@ TEST(DateTexts, GeneralDateLeavesOutMidnightAndTheZeroDate)
     EXPECT_EQ(GeneralDate(DateTime()), "12:00:00 AM");
 }
 
-TEST(DateTexts, GeneralAndLongDatesReadBackToTheSameValue)
+TEST_F(DateTexts, GeneralAndLongDatesReadBackToTheSameValue)
 {
     for (const DateTime value : {DateTime::fromParts(2024, 2, 29, 12, 0, 1), DateTime::fromParts(1999, 12, 31),
                                  DateTime::fromTime(23, 59, 59), DateTime(), DateTime::fromParts(100, 1, 1),
@@ -203,7 +206,9 @@ TEST(DateTexts, GeneralAndLongDatesReadBackToTheSameValue)
 }
 
 // The loader converts three texts per event; the forms the program writes itself take the quick reading.
-TEST(QuickDateReading, TakesTheFormsTheProgramWrites)
+using QuickDateReading = CoreTest;
+
+TEST_F(QuickDateReading, TakesTheFormsTheProgramWrites)
 {
     FakeClock clock{DateTime::fromParts(ThisYear, 3, 15, 9, 0, 0)};
     for (const DateTime value :
@@ -217,7 +222,7 @@ TEST(QuickDateReading, TakesTheFormsTheProgramWrites)
 }
 
 // Whatever the quick reading takes, it reads as the general one does; what it leaves, the general one gets.
-TEST(QuickDateReading, AgreesWithTheGeneralReading)
+TEST_F(QuickDateReading, AgreesWithTheGeneralReading)
 {
     FakeClock clock{DateTime::fromParts(ThisYear, 3, 15, 9, 0, 0)};
     const char* const dates[] = {"",          "6/22/1997",  "06/02/1997", "2/29/2024", "2/29/1900", "13/1/1997",
@@ -249,14 +254,14 @@ TEST(QuickDateReading, AgreesWithTheGeneralReading)
     EXPECT_LT(quick, cases / 2);
 }
 
-TEST(QuickDateReading, LeavesZeroToCDate)
+TEST_F(QuickDateReading, LeavesZeroToCDate)
 {
     EXPECT_FALSE(dateparse::parseCommon(QStringLiteral("0")));
     EXPECT_FALSE(IsDate(QStringLiteral("0")));
     EXPECT_EQ(CDate(QStringLiteral(" 0 ")), DateTime());
 }
 
-TEST(DateTexts, LongDateHourMinuteAndWeekday)
+TEST_F(DateTexts, LongDateHourMinuteAndWeekday)
 {
     EXPECT_EQ(LongDate(DateTime::fromParts(1997, 6, 22, 10, 30)), "Sunday, June 22, 1997");
     EXPECT_EQ(LongDate(DateTime::fromParts(2000, 2, 29)), "Tuesday, February 29, 2000");
@@ -266,7 +271,9 @@ TEST(DateTexts, LongDateHourMinuteAndWeekday)
     EXPECT_EQ(WeekdayName(DateTime::fromParts(1997, 6, 23)), "Monday");
 }
 
-TEST(DateDifferences, CountWholeClockHoursFromTheZeroDate)
+using DateDifferences = CoreTest;
+
+TEST_F(DateDifferences, CountWholeClockHoursFromTheZeroDate)
 {
     const auto at = [](int h, int m) { return DateTime::fromParts(1997, 6, 22, h, m); };
     EXPECT_EQ(HoursDiff(at(10, 59), at(11, 0)), 1);
@@ -277,7 +284,9 @@ TEST(DateDifferences, CountWholeClockHoursFromTheZeroDate)
 }
 
 // Every day of the calendar the program can read, and the edges beyond it, counted as QDate counts them.
-TEST(DateParts, FromPartsCountsDaysAsTheCalendarDoes)
+using DateParts = CoreTest;
+
+TEST_F(DateParts, FromPartsCountsDaysAsTheCalendarDoes)
 {
     constexpr qint64 zeroJulianDay = 2415019; // 30 December 1899
     for (int year = 1; year <= 9999; ++year) {
@@ -295,7 +304,7 @@ TEST(DateParts, FromPartsCountsDaysAsTheCalendarDoes)
     EXPECT_EQ(DateTime::fromParts(1900, 3, 1).dayNumber(), 61);
 }
 
-TEST(DateParts, MonthLengthCountsLeapYears)
+TEST_F(DateParts, MonthLengthCountsLeapYears)
 {
     EXPECT_EQ(MonthLength(1997, 2), 28);
     EXPECT_EQ(MonthLength(2000, 2), 29);
@@ -312,7 +321,9 @@ struct IntegerCase
     bool refused = false;
 };
 
-TEST(IntegerConversion, RoundsHalfToEvenOnTheDigitsAsWritten)
+using IntegerConversion = CoreTest;
+
+TEST_F(IntegerConversion, RoundsHalfToEvenOnTheDigitsAsWritten)
 {
     const IntegerCase cases[] = {
         {"5", 5},
@@ -373,7 +384,9 @@ TEST(IntegerConversion, RoundsHalfToEvenOnTheDigitsAsWritten)
 
 namespace {
 
-TEST(SystemClock, ShowsTheLocalTime)
+using SystemClock = CoreTest;
+
+TEST_F(SystemClock, ShowsTheLocalTime)
 {
     const QDateTime before = QDateTime::currentDateTime();
     const DateTime now = Now();

@@ -6,7 +6,9 @@
 
 namespace {
 
-TEST(EngineProgram, RecognisedByNameInAnyCase)
+using EngineProgram = CoreTest;
+
+TEST_F(EngineProgram, RecognisedByNameInAnyCase)
 {
     EXPECT_TRUE(IsEngineProgram("C:\\ENGINE\\ZV.EXE"));
     EXPECT_TRUE(IsEngineProgram("C:\\engine\\zv.exe"));

@@ -24,7 +24,7 @@ struct SplitCase
     QStringList arguments;
 };
 
-class CommandLineSplit : public ::testing::TestWithParam<SplitCase>
+class CommandLineSplit : public CoreTest, public ::testing::WithParamInterface<SplitCase>
 {
 };
 
@@ -133,7 +133,7 @@ TEST_F(Launch, StartsTheProgramDirectlyWithSplitArgumentsInTheSchedulerFolder)
     loadEvent7(program, QStringLiteral("START(A.MIS,B.MIS) \"two words\" ; echo hi | $(touch pwned) CLOSE"));
     trap.pushes.clear();
 
-    RunEvent(EventTable(2), list, nullptr);
+    RunEvent(EventTable(2), list);
 
     EXPECT_TRUE(prompter.shown.isEmpty());
     const QStringList record = waitForRecord(program);
@@ -169,7 +169,7 @@ TEST_F(Launch, MissingProgramIsReportedAndCountsAsRun)
         loadEvent7(program, QStringLiteral("-x"));
         prompter.shown.clear();
 
-        RunEvent(EventTable(2), list, nullptr);
+        RunEvent(EventTable(2), list);
 
         ASSERT_EQ(prompter.shown.size(), 1);
         EXPECT_EQ(prompter.shown[0].text, program + "\nis an invalid file. Please check and try again.");
@@ -204,7 +204,7 @@ TEST_P(ShellFailure, ShowsTheCodeTextAndDoesNotCountAsRun)
     EXPECT_EQ(ShellOpen(program, QString(), dir.path()), c.code);
 
     loadEvent7(program, QStringLiteral("-x"));
-    RunEvent(EventTable(2), list, nullptr);
+    RunEvent(EventTable(2), list);
 
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].text, "Error running " + program + "\n" + QString::fromUtf8(c.message));
@@ -250,7 +250,7 @@ TEST_F(Launch, DocumentIsOpenedByItsAssociationWithOrWithoutTheExecutableBit)
         // Each pass is a first start in its minute: the start the pass before recorded is forgotten.
         QDir(StateFolder() + QStringLiteral("/starts")).removeRecursively();
 
-        RunEvent(EventTable(2), list, nullptr);
+        RunEvent(EventTable(2), list);
 
         EXPECT_TRUE(prompter.shown.isEmpty());
         EXPECT_EQ(lookedUp, QStringList{page});
@@ -266,17 +266,17 @@ TEST_F(Launch, ShellErrorIsShownOncePerMinuteButTriedAgainAtEveryTick)
     loadEvent7(page, QString());
     clock.set(DateTime::fromParts(1997, 6, 22, 10, 30, 0));
     for (int tick = 0; tick < 5; ++tick) {
-        ScanEventTable(list, nullptr);
+        ScanEventTable(list);
         clock.advance(1);
     }
     EXPECT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(lookedUp.size(), 5) << "each tick of the minute tries again";
     clock.advance(60);
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_EQ(prompter.shown.size(), 1) << "the minute has passed";
     // The next day the same failure is news again.
     clock.set(DateTime::fromParts(1997, 6, 23, 10, 30, 0));
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_EQ(prompter.shown.size(), 2);
 }
 
@@ -288,7 +288,7 @@ TEST_F(Launch, LongCommandLineReachesTheProgramWhole)
     const QString c(3332, QLatin1Char('c'));
     loadEvent7(program, a + " " + b + " " + c);
 
-    RunEvent(EventTable(2), list, nullptr);
+    RunEvent(EventTable(2), list);
 
     const QStringList record = waitForRecord(program);
     ASSERT_EQ(record.size(), 4);
@@ -306,9 +306,9 @@ TEST_F(Launch, EventRemovedFromTheFileIsNotStartedAndNotWrittenBack)
     const QByteArray before = scheduleBytes();
 
     clock.set(DateTime::fromParts(1997, 6, 22, 10, 30, 0));
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     clock.advance(1);
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
 
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(program + ".out")) << "the removed event was started";
@@ -345,7 +345,7 @@ TEST_F(Launch, RunStandsInMemoryWhenTheFileRefusesItAndIsReportedOnce)
     }
     clock.set(DateTime::fromParts(1997, 6, 22, 10, 30, 0));
     for (int tick = 0; tick < 59; ++tick) {
-        ScanEventTable(list, nullptr);
+        ScanEventTable(list);
         if (tick % 10 == 0) {
             FillListWithEvents(list, true); // a reload reads LastRun=0 back from the file
         }
@@ -368,7 +368,7 @@ TEST_F(Launch, RunStandsInMemoryWhenTheFileRefusesItAndIsReportedOnce)
     // Writable again: the next day's run is recorded as usual.
     unwritable.undo();
     clock.set(DateTime::fromParts(1997, 6, 23, 10, 30, 0));
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_EQ(key("Event7", "LastRun"), "6/23/1997 10:30:00 AM");
     EXPECT_EQ(prompter.shown.size(), 1);
     QDeadlineTimer started(5000);
@@ -378,7 +378,9 @@ TEST_F(Launch, RunStandsInMemoryWhenTheFileRefusesItAndIsReportedOnce)
     EXPECT_EQ(runsOf(program), 2);
 }
 
-TEST(DesktopAssociation, AsksTheDesktopsDefaultsForTheFilesType)
+using DesktopAssociation = CoreTest;
+
+TEST_F(DesktopAssociation, AsksTheDesktopsDefaultsForTheFilesType)
 {
     if (!QFileInfo::exists(QStringLiteral("/usr/share/mime/packages"))) {
         GTEST_SKIP() << "no shared MIME database";

@@ -1,5 +1,6 @@
 #include "NextStart.h"
 #include "CaseName.h"
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ void expectStart(const std::optional<DateTime>& got, const std::optional<DateTim
     }
 }
 
-class NextStartTable : public ::testing::TestWithParam<NextCase>
+class NextStartTable : public CoreTest, public ::testing::WithParamInterface<NextCase>
 {
 };
 
@@ -88,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                  at(2024, 10, 28, 2, 30)}),
     CaseName());
 
-TEST(NextStartText, LongDateAndTime)
+using NextStartTooltip = CoreTest;
+
+TEST_F(NextStartTooltip, LongDateAndTime)
 {
     const EventType e = event("DAILY", at(2024, 3, 1), T1030);
     EXPECT_EQ(NextStartText(e, at(2024, 3, 5, 9, 0), QTimeZone("UTC")),
@@ -106,7 +109,7 @@ struct MissedCase
     std::optional<DateTime> missed;
 };
 
-class LatestMissed : public ::testing::TestWithParam<MissedCase>
+class LatestMissed : public CoreTest, public ::testing::WithParamInterface<MissedCase>
 {
 };
 

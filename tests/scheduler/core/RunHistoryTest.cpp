@@ -1,4 +1,5 @@
 #include "RunHistory.h"
+#include "CoreTestSupport.h"
 
 #include "DateTime.h"
 #include "FakeClock.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-class RunHistory : public ::testing::Test
+class RunHistory : public CoreTest
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -108,7 +109,9 @@ TEST_F(RunHistory, UnwritableFolderLosesTheLineQuietly)
     EXPECT_TRUE(ReadRuns(file()).isEmpty());
 }
 
-TEST(RunStamp, IsoWithTheClocksOffset)
+using RunStamps = CoreTest;
+
+TEST_F(RunStamps, IsoWithTheClocksOffset)
 {
     FakeClock clock(DateTime::fromParts(2024, 7, 1, 10, 30, 5), QTimeZone("Europe/Berlin"));
     EXPECT_EQ(RunStamp(), QStringLiteral("2024-07-01T10:30:05+02:00"));

@@ -400,14 +400,16 @@ TEST_F(EventNumbers, DeletionWithNothingSelectedDoesNothing)
     EXPECT_EQ(scheduleBytes(), before);
 }
 
-TEST(ScheduleFilePath, BesideTheExecutableNamedAfterIt)
+using ScheduleFilePath = CoreTest;
+
+TEST_F(ScheduleFilePath, BesideTheExecutableNamedAfterIt)
 {
     QTemporaryDir dir;
     EXPECT_EQ(ScheduleFileFor(dir.filePath("zvcron")), dir.filePath("zvcron.ini"));
     EXPECT_EQ(ScheduleFileFor(dir.filePath("chrono.bin")), dir.filePath("chrono.ini"));
 }
 
-TEST(ScheduleFilePath, UnwritableFolderFallsBackToTheUserConfigFolder)
+TEST_F(ScheduleFilePath, UnwritableFolderFallsBackToTheUserConfigFolder)
 {
     QTemporaryDir config;
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");

@@ -1,4 +1,5 @@
 #include "SingleInstance.h"
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@
 namespace {
 
 // Each test has its own runtime folder, so no real copy of the program is met.
-class SingleInstanceTest : public ::testing::Test
+class SingleInstanceTest : public CoreTest
 {
 protected:
     void SetUp() override

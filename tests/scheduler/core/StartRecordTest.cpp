@@ -5,8 +5,8 @@
 #include "CaseName.h"
 #include "CoreTestSupport.h"
 
-#include "CatchUp.h"
 #include "RunHistory.h"
+#include "Scheduler.h"
 #include "ScriptedPrompter.h"
 #include "StartRecord.h"
 #include "Tick.h"
@@ -41,14 +41,8 @@ protected:
     void SetUp() override
     {
         ScheduleFixture::SetUp();
-        savedState = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8()); // put back by CoreTest
         history = dir.filePath(QStringLiteral("state/zvcron/runs.tsv"));
-    }
-    void TearDown() override
-    {
-        qputenv("XDG_STATE_HOME", savedState);
-        ScheduleFixture::TearDown();
     }
 
     QString makeProgram(const QString& name, const QByteArray& content)
@@ -82,7 +76,6 @@ protected:
 
     ScriptedPrompter prompter;
     MemoryEventList list;
-    QByteArray savedState;
     QString history;
 };
 
@@ -96,7 +89,7 @@ TEST_F(StartRecords, TheProgramFindsItsStartRecordedWhenItRuns)
                     QStringLiteral("#!/bin/sh\ncat '%1' > '%2.part'\nmv '%2.part' '%2'\n").arg(record, seen).toUtf8());
     load(program, QStringLiteral("0"));
     FakeClock clock(at(5, 10, 30, 1));
-    ASSERT_EQ(ScanEventTable(list, nullptr), 1);
+    ASSERT_EQ(ScanEventTable(list), 1);
 
     const QDeadlineTimer deadline(10000);
     while (!QFileInfo::exists(seen) && !deadline.hasExpired()) {
@@ -137,7 +130,7 @@ TEST_P(ComingBackInTheMinute, StartsOnlyWhatWasNotStarted)
     }
     FakeClock clock(at(5, 10, 30, 20));
     for (int i = 0; i < 5; ++i) {
-        ScanEventTable(list, nullptr);
+        ScanEventTable(list);
         clock.advance(1);
     }
     EXPECT_EQ(starts(), c.expectedStarts);
@@ -164,14 +157,14 @@ TEST_F(StartRecords, RefusedStartDoesNotBlockTheRetryInTheSameMinute)
     const QString program = makeProgram(QStringLiteral("job.sh"), "#!/nonexistent/interpreter\n");
     load(program, QStringLiteral("0"));
     FakeClock clock(at(5, 10, 30, 0));
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Shell Error"));
     EXPECT_EQ(LastRecordedStart(1), std::nullopt);
 
     makeProgram(QStringLiteral("job.sh"), "#!/bin/sh\nexit 0\n");
     clock.advance(5);
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_EQ(starts(), 1) << "the retry was blocked";
     EXPECT_EQ(LastRecordedStart(1), at(5, 10, 30, 5));
 }
@@ -198,11 +191,10 @@ TEST_P(CatchUpFromTheLastStart, MakesUpOnlyAStartThatWasNotMade)
     }
     FakeClock clock(at(5, 12, 0));
     qint64 mono = 0;
-    CatchUp catchUp([&mono] { return mono; });
-    catchUp.atStart();
+    Scheduler engine(list, [&mono] { return mono; });
+    engine.open();
     for (int i = 0; i < 10; ++i) {
-        ScanEventTable(list, nullptr);
-        catchUp.tick(list, nullptr);
+        engine.tick();
         clock.advance(1);
         mono += 1000;
     }

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "ClockChangeDays.h"
 #include "CoreTestSupport.h"
 
 #include "ScriptedPrompter.h"
@@ -23,7 +24,7 @@ struct DueCase
     bool due;
 };
 
-class DueTest : public ::testing::TestWithParam<DueCase>
+class DueTest : public CoreTest, public ::testing::WithParamInterface<DueCase>
 {
 };
 
@@ -100,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                 false}),
     CaseName());
 
-TEST(CurrentMinuteOfATick, DropsTheSecondsAndTheDate)
+using CurrentMinuteOfATick = CoreTest;
+
+TEST_F(CurrentMinuteOfATick, DropsTheSecondsAndTheDate)
 {
     FakeClock clock(DateTime::fromParts(1997, 6, 22, 22, 30, 47));
     EXPECT_EQ(CurrentMinute(), DateTime::fromTime(22, 30));
@@ -119,7 +122,7 @@ TEST_F(Scan, StartsDueEntriesInTableOrderWithinOneTick)
     FillListWithEvents(list, true);
     ScriptedPrompter prompter;
 
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
 
     ASSERT_EQ(prompter.shown.size(), 2);
     EXPECT_TRUE(prompter.shown[0].text.startsWith("/nonexistent/first\n"));
@@ -127,12 +130,12 @@ TEST_F(Scan, StartsDueEntriesInTableOrderWithinOneTick)
 
     // Both now count as run: the next tick of the same minute starts nothing.
     clock.advance(1);
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_EQ(prompter.shown.size(), 2);
 
     // The next day, same minute: both again.
     clock.advance(24 * 3600);
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_EQ(prompter.shown.size(), 4);
 }
 
@@ -143,23 +146,11 @@ TEST_F(Scan, DoesNothingBeforeAnyEventWasLoaded)
                   "[Event1]\nProgram=/nonexistent/first\nStartTime=10:30 AM\n");
     ScriptedPrompter prompter;
     MemoryEventList list;
-    ScanEventTable(list, nullptr);
+    ScanEventTable(list);
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_TRUE(trap.pushes.isEmpty());
     EXPECT_EQ(key("Event1", "LastRun"), "<missing>");
 }
-
-// The days clocks change, walked in real time (UTC) through the zone's local time, a tick every five
-// seconds: an event runs once whether its start time comes twice (clocks go back) or never (clocks go
-// forward: then right after the jump, as cron does).
-struct ClockChangeCase
-{
-    const char* name;
-    const char* zone;
-    QDate day;
-    const char* startTime;
-    QStringList launches; // local hh:mm of every start that day
-};
 
 class ClockChange : public ScheduleFixture, public ::testing::WithParamInterface<ClockChangeCase>
 {
@@ -167,19 +158,9 @@ protected:
     void SetUp() override
     {
         ScheduleFixture::SetUp();
-        savedTz = qgetenv("TZ");
-        qputenv("TZ", GetParam().zone);
+        qputenv("TZ", GetParam().zone); // put back by CoreTest, with the desktop seams
         tzset();
     }
-    void TearDown() override
-    {
-        setAssociationLookup(nullptr);
-        setDocumentOpener(nullptr);
-        qputenv("TZ", savedTz);
-        tzset();
-        ScheduleFixture::TearDown();
-    }
-    QByteArray savedTz;
 };
 
 TEST_P(ClockChange, EventRunsOnceThatDay)
@@ -187,55 +168,25 @@ TEST_P(ClockChange, EventRunsOnceThatDay)
     const ClockChangeCase& c = GetParam();
     const QTimeZone zone(QByteArray(c.zone));
     ASSERT_TRUE(zone.isValid()) << "time zone data missing for " << c.zone;
-    const QString page = dir.filePath("page.htm");
-    {
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html></html>\n");
-    }
-    writeSchedule("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=one\n[Event1]\nProgram=" + page.toUtf8() +
-                  "\nFrequency=DAILY\nStartTime=" + QByteArray(c.startTime) + "\nStartDate=1/1/2024\nLastRun=0\n");
+    writeSchedule(
+        "[Globals]\nMaxEventID=1\n[EventList]\nEvent1=one\n" +
+        schedulefile::pageEvent(dir.path(), 1, QString::fromLatin1(c.startTime), QStringLiteral("1/1/2024")).toUtf8());
     FakeClock clock(DateTime(), zone);
     QStringList launches;
     setAssociationLookup([](const QString&) { return true; });
     setDocumentOpener([&](const QString&) {
-        launches.append(QStringLiteral("%1:%2").arg(Now().hour()).arg(Now().minute(), 2, 10, QLatin1Char('0')));
+        launches.append(clockHourMinute());
         return true;
     });
     MemoryEventList list;
     FillListWithEvents(list, true);
     ScriptedPrompter prompter;
 
-    const QDateTime from = QDateTime(c.day, QTime(0, 0), zone).toUTC();
-    for (qint64 t = 0; t < 6 * 3600; t += 5) {
-        const QDateTime local = from.addSecs(t).toTimeZone(zone);
-        const QTime time = local.time();
-        clock.set(DateTime::fromParts(local.date().year(), local.date().month(), local.date().day(), time.hour(),
-                                      time.minute(), time.second()));
-        ScanEventTable(list, nullptr);
-    }
+    walkClockChangeDay(c, clock, [&](qint64) { ScanEventTable(list); });
     EXPECT_EQ(launches, c.launches);
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
-const char* const NewYork = "America/New_York";
-const char* const Berlin = "Europe/Berlin";
-const QDate NewYorkForward(2024, 3, 10);
-const QDate NewYorkBack(2024, 11, 3);
-
-INSTANTIATE_TEST_SUITE_P(
-    Zones, ClockChange,
-    ::testing::Values(
-        // clang-format off
-        ClockChangeCase{"New York, forward, time in the skipped hour", NewYork, NewYorkForward, "2:30 AM", {"3:00"}},
-        ClockChangeCase{"New York, forward, first skipped minute", NewYork, NewYorkForward, "2:00 AM", {"3:00"}},
-        ClockChangeCase{"New York, forward, time before the jump", NewYork, NewYorkForward, "1:59 AM", {"1:59"}},
-        ClockChangeCase{"New York, forward, time after the jump", NewYork, NewYorkForward, "3:30 AM", {"3:30"}},
-        ClockChangeCase{"New York, back, time that comes twice", NewYork, NewYorkBack, "1:30 AM", {"1:30"}},
-        ClockChangeCase{"New York, back, first repeated minute", NewYork, NewYorkBack, "1:00 AM", {"1:00"}},
-        ClockChangeCase{"Berlin, forward, time in the skipped hour", Berlin, QDate(2024, 3, 31), "2:30 AM", {"3:00"}},
-        ClockChangeCase{"Berlin, back, time that comes twice", Berlin, QDate(2024, 10, 27), "2:30 AM", {"2:30"}},
-        ClockChangeCase{"Berlin, an ordinary day", Berlin, QDate(2024, 6, 12), "2:30 AM", {"2:30"}}), CaseName());
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Zones, ClockChange, ::testing::ValuesIn(clockChangeDays()), CaseName());
 
 } // namespace

@@ -29,13 +29,7 @@ protected:
     // A page to open, and an event for it at the given start time.
     QString pageEvent(int n, const QString& startTime)
     {
-        const QString page = dir.filePath(QStringLiteral("page%1.htm").arg(n));
-        QFile file(page);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html></html>\n");
-        return QStringLiteral("[Event%1]\nProgram=%2\nFrequency=DAILY\nStartTime=%3\nStartDate=6/22/1997\nLastRun=0\n")
-            .arg(n)
-            .arg(page, startTime);
+        return schedulefile::pageEvent(dir.path(), n, startTime, QStringLiteral("6/22/1997"));
     }
 
     void writeTwoPageEvents()
@@ -86,7 +80,8 @@ TEST_F(GridScheduling, LaunchMessageLeftOpenHoldsNeitherTheClockNorTheNextEvent)
     auto grid = makeGrid();
     grid->show();
     MessageBoxPrompter messageBoxes;
-    setPrompter(&messageBoxes); // the real message boxes, left open: nobody answers them
+    messageBoxes.setNoticeOwner(grid.get()); // as the program does
+    setPrompter(&messageBoxes);              // the real message boxes, left open: nobody answers them
     const auto openBoxes = [] {
         QList<QMessageBox*> boxes;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -108,6 +103,8 @@ TEST_F(GridScheduling, LaunchMessageLeftOpenHoldsNeitherTheClockNorTheNextEvent)
     ASSERT_EQ(boxes.size(), 1) << "the failure is shown once in its minute";
     EXPECT_EQ(boxes.first()->windowTitle(), QStringLiteral("Shell Error"));
     EXPECT_EQ(boxes.first()->icon(), QMessageBox::Warning);
+    EXPECT_EQ(boxes.first()->parentWidget(), grid.get()) << "shown over the main window";
+    EXPECT_EQ(boxes.first()->windowModality(), Qt::WindowModal) << "holding up nothing but the main window";
     EXPECT_TRUE(boxes.first()->text().startsWith(QStringLiteral("Error running ") + dir.filePath("page1.htm") + "\n"));
     EXPECT_EQ(opened, QStringList{dir.filePath(QStringLiteral("page2.htm"))}) << "the next event started";
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("Zentrova Chronodesk:  6/23/1997 10:31:02 AM"));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -96,6 +97,33 @@ TEST_F(RunHistoryWindow, ListOffersHistoryAndMissedStartsAndShowsTheNextStart)
     EXPECT_FALSE(assist->catchUpOf(0));
     assist->setCatchUp(1, false);
     EXPECT_EQ(schedulefile::key(scheduleFile(), "Event2", "CatchUp"), QStringLiteral("<missing>"));
+}
+
+// The ticks go on while the list's menu is open: a reload meanwhile (another program changed the file) may put
+// another event at the row the menu was opened on. The choice still goes to the event the menu was opened for.
+TEST_F(RunHistoryWindow, MissedStartsChoiceGoesToTheEventTheMenuWasOpenedFor)
+{
+    writeEvents(2, {1, 2});
+    auto grid = makeGrid();
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        // Another program removes event 1 and adds event 3; the list is loaded again: row 1 is event 3 now.
+        const QString file = scheduleFile();
+        ASSERT_TRUE(
+            WritePrivateProfileString(QStringLiteral("EventList"), QStringLiteral("Event1"), std::nullopt, file));
+        ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("Globals"), QStringLiteral("MaxEventID"), "3", file));
+        ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("EventList"), QStringLiteral("Event3"), "three", file));
+        ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("Event3"), QStringLiteral("StartTime"), "11:00 AM", file));
+        grid->SetupEventList();
+        ASSERT_EQ(itemData(*grid), (std::vector<int>{2, 3}));
+        menu->setActiveAction(menu->actions().at(1)); // Run Missed Starts
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    emit grid->EventList->customContextMenuRequested(
+        grid->EventList->visualRect(rowIndex(grid->EventList, 1)).center());
+    EXPECT_EQ(schedulefile::key(scheduleFile(), "Event2", "CatchUp"), QStringLiteral("1"));
+    EXPECT_EQ(schedulefile::key(scheduleFile(), "Event3", "CatchUp"), QStringLiteral("<missing>"));
 }
 
 // An event whose start time does not convert keeps a blank table entry: no row (nor the space below the

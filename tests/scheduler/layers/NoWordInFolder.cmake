@@ -1,0 +1,17 @@
+# cmake -DFOLDER=<folder> -DWORD=<identifier> -P NoWordInFolder.cmake
+# Fails, naming each file and line, when a C++ source or header in FOLDER holds WORD as a whole word.
+file(GLOB files ${FOLDER}/*.h ${FOLDER}/*.cpp)
+if(NOT files)
+    message(FATAL_ERROR "no sources found in ${FOLDER}")
+endif()
+set(found "")
+foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "(^|[^A-Za-z0-9_])${WORD}([^A-Za-z0-9_]|$)")
+    foreach(line ${lines})
+        string(APPEND found "\n  ${file}: ${line}")
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "${WORD} is named in ${FOLDER}:${found}")
+endif()
+message(STATUS "${WORD} is named nowhere in ${FOLDER} (${files})")
