@@ -3,12 +3,15 @@
 //  - inserting a snippet into that page against inserting it into an empty document;
 //  - start-up to the first shown window against a program that shows one QPlainTextEdit;
 //  - the colours of HTML and JavaScript: opening, typing and snippet insertion with them against the same
-//    without them, in the 20 MB page (too large to colour) and in a 600 KB page (coloured).
+//    without them, in the 20 MB page (too large to colour) and in a 600 KB page (coloured);
+//  - a key typed into the 20 MB page while its snapshots are being written, against the same key with
+//    recovery off; and, for reference, what copying the page's whole text for a snapshot would cost.
 
 #include "DocumentCodec.h"
 #include "EditorDialogs.h"
 #include "Form2.h"
 #include "PageHighlighter.h"
+#include "RecoveryWatch.h"
 #include "StartEditor.h"
 #include "StartupSettings.h"
 
@@ -333,6 +336,77 @@ BENCHMARK_CAPTURE(editPage, Key_Medium_Plain, Page::Medium, false, Edit::Key)
 BENCHMARK_CAPTURE(editPage, Key_Medium_Coloured, Page::Medium, true, Edit::Key)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
+
+// One key per iteration into the 20 MB page, each on another line inside a script block. With recovery on a
+// snapshot is asked for after every key, so the writing thread always has one to write while the keys come
+// (far more often than the 2 to 4 seconds of real typing): each key pays for the text shared with the
+// thread and for what the thread takes from the processor meanwhile.
+void typeIntoLargePage(benchmark::State& state, bool recovery)
+{
+    BenchDialogs dialogs;
+    setEditorDialogs(&dialogs);
+    dialogs.file = pageFile().path;
+    QTemporaryDir stateHome;
+    Form2 form;
+    QPlainTextEdit* area = form.editingArea();
+    form.mnuopen_Click();
+    QCoreApplication::processEvents();
+    RecoveryWatch* watch = recovery ? new RecoveryWatch(form, stateHome.filePath("scriptel")) : nullptr;
+    int written = 0;
+    if (watch) {
+        QObject::connect(watch, &RecoveryWatch::written, watch, [&](bool ok, const QString&) { written += ok; });
+    }
+    int line = (area->document()->blockCount() / 8) * 4 + 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTextCursor cursor(area->document()->findBlockByNumber(line));
+        line += 4;
+        if (line >= area->document()->blockCount() - 4) {
+            line = 1;
+        }
+        cursor.movePosition(QTextCursor::NextWord);
+        area->setTextCursor(cursor);
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+        QApplication::sendEvent(area, &press);
+        QApplication::sendEvent(area, &release);
+        if (watch) {
+            watch->snapshotNow();
+        }
+        QCoreApplication::processEvents();
+    }
+    state.counters["snapshots_written"] = written;
+    setEditorDialogs(nullptr);
+}
+
+void BM_Key20MB_RecoveryOff(benchmark::State& state)
+{
+    typeIntoLargePage(state, false);
+}
+BENCHMARK(BM_Key20MB_RecoveryOff)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_Key20MB_SnapshotsWritten(benchmark::State& state)
+{
+    typeIntoLargePage(state, true);
+}
+BENCHMARK(BM_Key20MB_SnapshotsWritten)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// For reference: a snapshot that took the page's text whole would cost the typing thread this much.
+void BM_Snapshot20MB_CopyWholeText(benchmark::State& state)
+{
+    BenchDialogs dialogs;
+    setEditorDialogs(&dialogs);
+    dialogs.file = pageFile().path;
+    Form2 form;
+    form.mnuopen_Click();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(form.documentText().size());
+    }
+    setEditorDialogs(nullptr);
+}
+BENCHMARK(BM_Snapshot20MB_CopyWholeText)->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 // For reference: what Qt's own insertion costs in the same two documents, without the window around it.
 void bareInsert(benchmark::State& state, bool bigDocument)
