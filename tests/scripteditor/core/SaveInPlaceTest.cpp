@@ -4,6 +4,7 @@
 #include "ClosedFolder.h"
 #include "DocumentCodec.h"
 #include "FileBytes.h"
+#include "TinyDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -13,34 +14,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A small file system of its own, so that the disk can be filled.
-class TinyDisk
-{
-public:
-    TinyDisk()
-    {
-        mounted_ = dir_.isValid() &&
-                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~TinyDisk()
-    {
-        if (mounted_) {
-            ::umount(QFile::encodeName(dir_.path()).constData());
-        }
-    }
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
 
 TEST(SaveInPlace, AWritablePageInAClosedFolderIsWrittenWhereItIs)
 {
@@ -105,14 +82,7 @@ TEST(SaveInPlace, AFullDiskLeavesTheOldPageAndSaysWhy)
         const QString page = folder + "/page.htm";
         const QByteArray old(8 * 1024, 'o');
         writeBytes(page, old);
-        // Fill the rest of the disk.
-        {
-            QFile filler(disk.path() + "/filler");
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
-        }
+        disk.fill();
         ClosedFolder closed(folder);
         if (closedFolder && !closed.closed()) {
             GTEST_SKIP() << "this file system does not let the folder be closed";

@@ -9,6 +9,7 @@
 #include "MemoryStartupStore.h"
 #include "RecoverPagesDialog.h"
 #include "StartEditor.h"
+#include "TinyDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,41 @@ TEST_F(RecoveryWatchTest, AWriteInPlaceIsCoveredByASnapshotOrRefused)
     EXPECT_EQ(readFile(page), "new old page");
     EXPECT_TRUE(form->isModified());
     QFile::remove(dir.filePath("state"));
+}
+
+// The disk under the page is full, so the write in place fails; the new text the user saved is in the
+// snapshot kept before it, whatever the timers did.
+TEST_F(RecoveryWatchTest, AWriteInPlaceThatFailsLeavesTheNewTextInTheSnapshot)
+{
+    TinyDisk disk;
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "a small file system cannot be mounted here (needs the superuser)";
+    }
+    const QString folder = disk.path() + "/webroot";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString page = folder + "/page.htm";
+    const QByteArray old(8 * 1024, 'o');
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    open(page);
+    showAndActivate();
+    disk.fill();
+    ClosedFolder closed(folder);
+    if (!closed.closed()) {
+        GTEST_SKIP() << "this file system does not let the folder be closed";
+    }
+    rt()->moveCursor(QTextCursor::End);
+    type(QString(60, 'n'));
+    const QString saved = text();
+    EXPECT_FALSE(form->mnusave_Click());
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(readFile(page), old);
+    EXPECT_TRUE(form->isModified());
+    EXPECT_EQ(snapshot().text, saved);
+    EXPECT_EQ(snapshot().documentPath, page);
 }
 
 TEST(RecoverPagesWindow, ListsPathTimeAndFirstLineAndTellsTheChoice)
