@@ -41,7 +41,7 @@ EditorStatusBar::EditorStatusBar(QWidget* parent) : QStatusBar(parent)
     // wider than a small or scaled screen.
     panelText_->setMinimumWidth(0);
     panelText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    snapshotNotice_ = new QLabel(QStringLiteral("Snapshot cannot be written"), this);
+    snapshotNotice_ = new QLabel(QStringLiteral("Snapshot failed"), this);
     snapshotNotice_->setObjectName(QStringLiteral("SnapshotNotice"));
     snapshotNotice_->setFrameShape(QFrame::Panel);
     snapshotNotice_->setFrameShadow(QFrame::Sunken);
