@@ -337,11 +337,18 @@ BENCHMARK_CAPTURE(editPage, Key_Medium_Coloured, Page::Medium, true, Edit::Key)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
 
-// One key per iteration into the 20 MB page, each on another line inside a script block. With recovery on a
-// snapshot is asked for after every key, so the writing thread always has one to write while the keys come
-// (far more often than the 2 to 4 seconds of real typing): each key pays for the text shared with the
-// thread and for what the thread takes from the processor meanwhile.
-void typeIntoLargePage(benchmark::State& state, bool recovery)
+// One key per iteration into the 20 MB page, each on another line inside a script block. With snapshots on,
+// the next snapshot is asked for as soon as the last one is written, so that the writing thread is never
+// idle while the keys come (in real typing there is one every few seconds): each key pays for keeping the
+// text the snapshots are taken from, each snapshot for the text it shares with the thread, and the keys
+// for what the thread takes from the processors meanwhile. The page stays unchanged with snapshots off.
+enum class Snapshots {
+    Off,
+    Kept,    // the text they are taken from is kept up to date, but none is asked for
+    Written, // written one after the other
+};
+
+void typeIntoLargePage(benchmark::State& state, Snapshots snapshots)
 {
     BenchDialogs dialogs;
     setEditorDialogs(&dialogs);
@@ -351,10 +358,15 @@ void typeIntoLargePage(benchmark::State& state, bool recovery)
     QPlainTextEdit* area = form.editingArea();
     form.mnuopen_Click();
     QCoreApplication::processEvents();
-    RecoveryWatch* watch = recovery ? new RecoveryWatch(form, stateHome.filePath("scriptel")) : nullptr;
+    RecoveryWatch* watch =
+        snapshots == Snapshots::Off ? nullptr : new RecoveryWatch(form, stateHome.filePath("scriptel"));
     int written = 0;
+    bool writing = false;
     if (watch) {
-        QObject::connect(watch, &RecoveryWatch::written, watch, [&](bool ok, const QString&) { written += ok; });
+        QObject::connect(watch, &RecoveryWatch::written, watch, [&](bool ok, const QString&) {
+            written += ok;
+            writing = false;
+        });
     }
     int line = (area->document()->blockCount() / 8) * 4 + 1;
     for (auto _ : state) {
@@ -371,7 +383,8 @@ void typeIntoLargePage(benchmark::State& state, bool recovery)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
         QApplication::sendEvent(area, &press);
         QApplication::sendEvent(area, &release);
-        if (watch) {
+        if (snapshots == Snapshots::Written && !writing) {
+            writing = true;
             watch->snapshotNow();
         }
         QCoreApplication::processEvents();
@@ -380,17 +393,15 @@ void typeIntoLargePage(benchmark::State& state, bool recovery)
     setEditorDialogs(nullptr);
 }
 
-void BM_Key20MB_RecoveryOff(benchmark::State& state)
-{
-    typeIntoLargePage(state, false);
-}
-BENCHMARK(BM_Key20MB_RecoveryOff)->Unit(benchmark::kMicrosecond)->Iterations(3000);
-
-void BM_Key20MB_SnapshotsWritten(benchmark::State& state)
-{
-    typeIntoLargePage(state, true);
-}
-BENCHMARK(BM_Key20MB_SnapshotsWritten)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_RecoveryOff, Snapshots::Off)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
+BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_TextKept, Snapshots::Kept)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
+BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_SnapshotsWritten, Snapshots::Written)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
 
 // For reference: a snapshot that took the page's text whole would cost the typing thread this much.
 void BM_Snapshot20MB_CopyWholeText(benchmark::State& state)

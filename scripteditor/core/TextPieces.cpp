@@ -4,9 +4,10 @@
 
 namespace {
 
-// A piece is cut to this size when it grows to twice it; a group likewise. 16 K characters copy in a few
-// microseconds, and a 20 MB page needs about 20 groups, so one change copies well under a hundred handles.
-constexpr qsizetype kPiece = 16 * 1024;
+// A piece is cut to this size when it grows to twice it; a group likewise. A piece of 4 K characters copies
+// in a few microseconds, and a 20 MB page needs about 80 groups, so the first change after a copy was taken
+// copies one piece and under 150 handles.
+constexpr qsizetype kPiece = 4 * 1024;
 constexpr qsizetype kLargestPiece = 2 * kPiece;
 constexpr qsizetype kGroup = 64;
 constexpr qsizetype kLargestGroup = 2 * kGroup;

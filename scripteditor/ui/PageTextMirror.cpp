@@ -26,6 +26,11 @@ qsizetype PageTextMirror::documentLength() const
 
 QString PageTextMirror::span(qsizetype from, qsizetype to) const
 {
+    if (to - from == 1) {
+        // A key typed: one character, without a cursor.
+        const QChar c = document_->characterAt(int(from));
+        return QString(c == QChar::ParagraphSeparator ? QChar(u'\n') : c);
+    }
     QTextCursor cursor(document_);
     cursor.setPosition(int(from));
     cursor.setPosition(int(to), QTextCursor::KeepAnchor);

@@ -39,9 +39,10 @@ TEST(SnapshotFile, KeepsPathTimeAndTextAsTheyWere)
     QTemporaryDir dir;
     const QString file = dir.filePath("page.snapshot");
     const QString path = QStringLiteral("/pages/odd\nname caf\u00e9 %41.htm");
-    // The emoji's two UTF-16 units fall into two pieces of the text.
-    const QString text = QStringLiteral("\n  <P>first</P>\r\nline two\u2028 \u00a0end") + QString(16384 - 37, 'a') +
-                         QStringLiteral("\U0001F600") + QString(20000, 'b');
+    // Characters of two UTF-16 units from an odd place on, so that wherever the text is cut into pieces
+    // one of them falls into two.
+    const QString text =
+        QStringLiteral("\n  <P>first</P>\r\nline two\u2028 \u00a0end") + QStringLiteral("\U0001F600").repeated(20000);
     const QDateTime when(QDate(2026, 5, 4), QTime(3, 2, 1, 500), Qt::UTC);
     QString reason;
     ASSERT_TRUE(writeSnapshotFile(file, path, when, TextPieces(text), &reason)) << reason.toStdString();

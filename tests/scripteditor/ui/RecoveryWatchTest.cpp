@@ -5,6 +5,7 @@
 #include "ClosedFolder.h"
 #include "EditorFixture.h"
 #include "EditorStatusBar.h"
+#include "FileBytes.h"
 #include "Form1.h"
 #include "MemoryStartupStore.h"
 #include "RecoverPagesDialog.h"
@@ -389,11 +390,7 @@ TEST_F(RecoveryWatchTest, AWriteInPlaceThatFailsLeavesTheNewTextInTheSnapshot)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString page = folder + "/page.htm";
     const QByteArray old(8 * 1024, 'o');
-    {
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
+    writeBytes(page, old);
     open(page);
     showAndActivate();
     disk.fill();
