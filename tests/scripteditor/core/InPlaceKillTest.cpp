@@ -156,9 +156,10 @@ TEST_F(InPlaceSaveKilled, EveryPageIsWholeOnDiskOrOfferedWhole)
         QProcess helper;
         start(helper);
         if (kill % 2 == 0) {
-            // While the page is being written over itself: that comes first after "kept".
+            // While the page is being written over itself: that comes first after "kept", before the cut
+            // and the sync.
             ASSERT_GE(waitForWord(helper, "kept"), 0);
-            QThread::usleep(random.bounded(quint32(std::max<qint64>(writing, 2) * 1000 / 2)));
+            QThread::usleep(random.bounded(quint32(std::max<qint64>(writing, 4) * 1000 / 4)));
         } else {
             QThread::usleep(random.bounded(quint32(std::max<qint64>(cycle, 1) * 1000)));
         }
