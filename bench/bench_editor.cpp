@@ -344,8 +344,9 @@ BENCHMARK_CAPTURE(editPage, Key_Medium_Coloured, Page::Medium, true, Edit::Key)
 // for what the thread takes from the processors meanwhile. The page stays unchanged with snapshots off.
 enum class Snapshots {
     Off,
-    Kept,    // the text they are taken from is kept up to date, but none is asked for
-    Written, // written one after the other
+    Kept,     // the text they are taken from is kept up to date, but none is asked for
+    Written,  // written one after the other
+    EveryKey, // one asked for after every key: each key pays what asking for one costs the typing thread
 };
 
 void typeIntoLargePage(benchmark::State& state, Snapshots snapshots)
@@ -383,7 +384,7 @@ void typeIntoLargePage(benchmark::State& state, Snapshots snapshots)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
         QApplication::sendEvent(area, &press);
         QApplication::sendEvent(area, &release);
-        if (snapshots == Snapshots::Written && !writing) {
+        if ((snapshots == Snapshots::Written && !writing) || snapshots == Snapshots::EveryKey) {
             writing = true;
             watch->snapshotNow();
         }
@@ -400,6 +401,9 @@ BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_TextKept, Snapshots::Kept)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5000);
 BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_SnapshotsWritten, Snapshots::Written)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
+BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_SnapshotAskedEveryKey, Snapshots::EveryKey)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5000);
 

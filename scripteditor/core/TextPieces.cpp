@@ -9,6 +9,7 @@ namespace {
 // copies one piece and under 150 handles.
 constexpr qsizetype kPiece = 4 * 1024;
 constexpr qsizetype kLargestPiece = 2 * kPiece;
+constexpr qsizetype kRoomToType = 256;
 constexpr qsizetype kGroup = 64;
 constexpr qsizetype kLargestGroup = 2 * kGroup;
 
@@ -115,7 +116,11 @@ void TextPieces::splitIfLarge(qsizetype groupIndex, qsizetype pieceIndex)
         const QString whole = std::exchange(group[pieceIndex], QString());
         QList<QString> cut;
         for (qsizetype at = 0; at < whole.size(); at += kPiece) {
-            cut.append(whole.mid(at, kPiece));
+            // Room for some typing, so that the first key into a piece does not move it elsewhere.
+            QString piece;
+            piece.reserve(kPiece + kRoomToType);
+            piece += QStringView(whole).sliced(at, std::min(kPiece, whole.size() - at));
+            cut.append(std::move(piece));
         }
         group.remove(pieceIndex);
         group.insert(pieceIndex, cut.size(), QString());
