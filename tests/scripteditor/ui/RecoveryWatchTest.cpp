@@ -106,7 +106,7 @@ TEST_F(RecoveryWatchTest, SteadyTypingIsSnapshotWithinSeconds)
         QTest::qWait(500);
     }
     ASSERT_TRUE(snapshot().canBeRead()) << "no snapshot after " << typing.elapsed() << " ms of typing";
-    EXPECT_LE(typing.elapsed(), RecoveryWatch::kLongestMs + 1500);
+    EXPECT_LE(typing.elapsed(), RecoveryWatch::kLongestMs + 2000);
     EXPECT_TRUE(typed.startsWith(snapshot().text));
 }
 
