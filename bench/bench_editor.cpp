@@ -245,6 +245,28 @@ void BM_OpenPage_BareSetPlainText(benchmark::State& state)
 }
 BENCHMARK(BM_OpenPage_BareSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Puts the caret inside the script line of the next group of four lines, so that no line grows from one
+// iteration to the next; starts again from the top near the end.
+void caretToNextScriptLine(QPlainTextEdit* area, int* line)
+{
+    QTextCursor cursor(area->document()->findBlockByNumber(*line));
+    *line += 4;
+    if (*line >= area->document()->blockCount() - 4) {
+        *line = 1;
+    }
+    cursor.movePosition(QTextCursor::NextWord);
+    area->setTextCursor(cursor);
+}
+
+// One key typed into the editing area, as the window system delivers it.
+void typeKey(QPlainTextEdit* area, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, text);
+    QApplication::sendEvent(area, &press);
+    QApplication::sendEvent(area, &release);
+}
+
 // One insertion per iteration, each into a document in the same state: the empty document is emptied
 // again, and in the large page every insertion goes to a different line near the middle, so no line grows
 // from one iteration to the next.
@@ -274,13 +296,7 @@ void editPage(benchmark::State& state, Page page, bool coloured, Edit edit)
     for (auto _ : state) {
         state.PauseTiming();
         if (page != Page::Empty) {
-            QTextCursor cursor(area->document()->findBlockByNumber(line));
-            line += 4;
-            if (line >= area->document()->blockCount() - 4) {
-                line = 1;
-            }
-            cursor.movePosition(QTextCursor::NextWord);
-            area->setTextCursor(cursor);
+            caretToNextScriptLine(area, &line);
         } else {
             area->clear();
         }
@@ -288,10 +304,7 @@ void editPage(benchmark::State& state, Page page, bool coloured, Edit edit)
         if (edit == Edit::Snippet) {
             alert->trigger();
         } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("\""));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("\""));
-            QApplication::sendEvent(area, &press);
-            QApplication::sendEvent(area, &release);
+            typeKey(area, QStringLiteral("\""));
         }
     }
     setEditorDialogs(nullptr);
@@ -372,18 +385,9 @@ void typeIntoLargePage(benchmark::State& state, Snapshots snapshots)
     int line = (area->document()->blockCount() / 8) * 4 + 1;
     for (auto _ : state) {
         state.PauseTiming();
-        QTextCursor cursor(area->document()->findBlockByNumber(line));
-        line += 4;
-        if (line >= area->document()->blockCount() - 4) {
-            line = 1;
-        }
-        cursor.movePosition(QTextCursor::NextWord);
-        area->setTextCursor(cursor);
+        caretToNextScriptLine(area, &line);
         state.ResumeTiming();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
-        QApplication::sendEvent(area, &press);
-        QApplication::sendEvent(area, &release);
+        typeKey(area, QStringLiteral("q"));
         if ((snapshots == Snapshots::Written && !writing) || snapshots == Snapshots::EveryKey) {
             writing = true;
             watch->snapshotNow();
