@@ -3,6 +3,7 @@
 // A small file system of its own (a tmpfs mounted on a temporary folder), so that a test can fill the disk.
 // Only the superuser can mount it; mounted() says whether it is there.
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -25,6 +26,17 @@ public:
     }
     bool mounted() const { return mounted_; }
     QString path() const { return dir_.path(); }
+    // A page holding `bytes` in a folder of its own on this disk ("webroot/page.htm"); its path.
+    QString pageHolding(const QByteArray& bytes) const
+    {
+        const QString folder = dir_.filePath(QStringLiteral("webroot"));
+        QDir().mkpath(folder);
+        QFile page(folder + QStringLiteral("/page.htm"));
+        if (page.open(QIODevice::WriteOnly)) {
+            page.write(bytes);
+        }
+        return page.fileName();
+    }
     // Takes what room is left, with a file of its own.
     void fill() const
     {

@@ -77,11 +77,10 @@ TEST(SaveInPlace, AFullDiskLeavesTheOldPageAndSaysWhy)
         if (!disk.mounted()) {
             GTEST_SKIP() << "a small file system cannot be mounted here (needs the superuser)";
         }
-        const QString folder = disk.path() + "/webroot";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString page = folder + "/page.htm";
         const QByteArray old(8 * 1024, 'o');
-        writeBytes(page, old);
+        const QString page = disk.pageHolding(old);
+        const QString folder = QFileInfo(page).absolutePath();
+        ASSERT_EQ(readAll(page), old);
         disk.fill();
         ClosedFolder closed(folder);
         if (closedFolder && !closed.closed()) {

@@ -5,7 +5,6 @@
 #include "ClosedFolder.h"
 #include "EditorFixture.h"
 #include "EditorStatusBar.h"
-#include "FileBytes.h"
 #include "Form1.h"
 #include "MemoryStartupStore.h"
 #include "RecoverPagesDialog.h"
@@ -386,11 +385,9 @@ TEST_F(RecoveryWatchTest, AWriteInPlaceThatFailsLeavesTheNewTextInTheSnapshot)
     if (!disk.mounted()) {
         GTEST_SKIP() << "a small file system cannot be mounted here (needs the superuser)";
     }
-    const QString folder = disk.path() + "/webroot";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString page = folder + "/page.htm";
     const QByteArray old(8 * 1024, 'o');
-    writeBytes(page, old);
+    const QString page = disk.pageHolding(old);
+    const QString folder = QFileInfo(page).absolutePath();
     open(page);
     showAndActivate();
     disk.fill();
