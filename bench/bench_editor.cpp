@@ -3,13 +3,16 @@
 //  - inserting a snippet into that page against inserting it into an empty document;
 //  - start-up to the first shown window against a program that shows one QPlainTextEdit;
 //  - the colours of HTML and JavaScript: opening, typing and snippet insertion with them against the same
-//    without them, in the 20 MB page (too large to colour) and in a 600 KB page (coloured).
+//    without them, in the 20 MB page (too large to colour) and in a 600 KB page (coloured);
+//  - a key typed into the 20 MB page while its snapshots are being written, against the same key with
+//    recovery off; and, for reference, what copying the page's whole text for a snapshot would cost.
 
 #include "BenchEditorSeams.h"
 #include "DocumentCodec.h"
 #include "EditorDialogs.h"
 #include "Form2.h"
 #include "PageHighlighter.h"
+#include "RecoveryWatch.h"
 #include "StartEditor.h"
 #include "StartupSettings.h"
 
@@ -218,6 +221,28 @@ void BM_OpenPage_BareSetPlainText(benchmark::State& state)
 }
 BENCHMARK(BM_OpenPage_BareSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Puts the caret inside the script line of the next group of four lines, so that no line grows from one
+// iteration to the next; starts again from the top near the end.
+void caretToNextScriptLine(QPlainTextEdit* area, int* line)
+{
+    QTextCursor cursor(area->document()->findBlockByNumber(*line));
+    *line += 4;
+    if (*line >= area->document()->blockCount() - 4) {
+        *line = 1;
+    }
+    cursor.movePosition(QTextCursor::NextWord);
+    area->setTextCursor(cursor);
+}
+
+// One key typed into the editing area, as the window system delivers it.
+void typeKey(QPlainTextEdit* area, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, text);
+    QApplication::sendEvent(area, &press);
+    QApplication::sendEvent(area, &release);
+}
+
 // One insertion per iteration, each into a document in the same state: the empty document is emptied
 // again, and in the large page every insertion goes to a different line near the middle, so no line grows
 // from one iteration to the next.
@@ -247,13 +272,7 @@ void editPage(benchmark::State& state, Page page, bool coloured, Edit edit)
     for (auto _ : state) {
         state.PauseTiming();
         if (page != Page::Empty) {
-            QTextCursor cursor(area->document()->findBlockByNumber(line));
-            line += 4;
-            if (line >= area->document()->blockCount() - 4) {
-                line = 1;
-            }
-            cursor.movePosition(QTextCursor::NextWord);
-            area->setTextCursor(cursor);
+            caretToNextScriptLine(area, &line);
         } else {
             area->clear();
         }
@@ -261,10 +280,7 @@ void editPage(benchmark::State& state, Page page, bool coloured, Edit edit)
         if (edit == Edit::Snippet) {
             alert->trigger();
         } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("\""));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("\""));
-            QApplication::sendEvent(area, &press);
-            QApplication::sendEvent(area, &release);
+            typeKey(area, QStringLiteral("\""));
         }
     }
     setEditorDialogs(nullptr);
@@ -309,6 +325,83 @@ BENCHMARK_CAPTURE(editPage, Key_Medium_Plain, Page::Medium, false, Edit::Key)
 BENCHMARK_CAPTURE(editPage, Key_Medium_Coloured, Page::Medium, true, Edit::Key)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
+
+// One key per iteration into the 20 MB page, each on another line inside a script block. With snapshots on,
+// the next snapshot is asked for as soon as the last one is written, so that the writing thread is never
+// idle while the keys come (in real typing there is one every few seconds): each key pays for keeping the
+// text the snapshots are taken from, each snapshot for the text it shares with the thread, and the keys
+// for what the thread takes from the processors meanwhile. The page stays unchanged with snapshots off.
+enum class Snapshots {
+    Off,
+    Kept,     // the text they are taken from is kept up to date, but none is asked for
+    Written,  // written one after the other
+    EveryKey, // one asked for after every key: each key pays what asking for one costs the typing thread
+};
+
+void typeIntoLargePage(benchmark::State& state, Snapshots snapshots)
+{
+    BenchDialogs dialogs;
+    setEditorDialogs(&dialogs);
+    dialogs.file = pageFile().path;
+    QTemporaryDir stateHome;
+    Form2 form;
+    QPlainTextEdit* area = form.editingArea();
+    form.mnuopen_Click();
+    QCoreApplication::processEvents();
+    RecoveryWatch* watch =
+        snapshots == Snapshots::Off ? nullptr : new RecoveryWatch(form, stateHome.filePath("scriptel"));
+    int written = 0;
+    bool writing = false;
+    if (watch) {
+        QObject::connect(watch, &RecoveryWatch::written, watch, [&](bool ok, const QString&) {
+            written += ok;
+            writing = false;
+        });
+    }
+    int line = (area->document()->blockCount() / 8) * 4 + 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        caretToNextScriptLine(area, &line);
+        state.ResumeTiming();
+        typeKey(area, QStringLiteral("q"));
+        if ((snapshots == Snapshots::Written && !writing) || snapshots == Snapshots::EveryKey) {
+            writing = true;
+            watch->snapshotNow();
+        }
+        QCoreApplication::processEvents();
+    }
+    state.counters["snapshots_written"] = written;
+    setEditorDialogs(nullptr);
+}
+
+BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_RecoveryOff, Snapshots::Off)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
+BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_TextKept, Snapshots::Kept)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
+BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_SnapshotsWritten, Snapshots::Written)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
+BENCHMARK_CAPTURE(typeIntoLargePage, Key20MB_SnapshotAskedEveryKey, Snapshots::EveryKey)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
+
+// For reference: a snapshot that took the page's text whole would cost the typing thread this much.
+void BM_Snapshot20MB_CopyWholeText(benchmark::State& state)
+{
+    BenchDialogs dialogs;
+    setEditorDialogs(&dialogs);
+    dialogs.file = pageFile().path;
+    Form2 form;
+    form.mnuopen_Click();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(form.documentText().size());
+    }
+    setEditorDialogs(nullptr);
+}
+BENCHMARK(BM_Snapshot20MB_CopyWholeText)->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 // For reference: what Qt's own insertion costs in the same two documents, without the window around it.
 void bareInsert(benchmark::State& state, bool bigDocument)

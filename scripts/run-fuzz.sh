@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/run-fuzz.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_date fuzz_cint fuzz_stringutil fuzz_commandline fuzz_document fuzz_profile)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_date fuzz_cint fuzz_stringutil fuzz_commandline fuzz_document fuzz_profile fuzz_snapshot)
 
 # clang with the fuzzer and sanitizer runtimes besides what the build needs.
 bash scripts/install-deps.sh clang libclang-rt-dev

@@ -366,14 +366,21 @@ bool readDocumentFile(const QString& path, DecodedDocument* document, QString* e
     return true;
 }
 
-bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error)
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error, const BeforeInPlace& beforeInPlace)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         // The folder may refuse the new file that the atomic save needs while the file itself may be
-        // written (a shared web root): then it is written where it is.
+        // written (a shared web root): then it is written where it is, once a copy of the new text is safe.
         const QFileInfo info(path);
         if (info.isFile() && info.isWritable()) {
+            QString reason;
+            if (beforeInPlace && !beforeInPlace(&reason)) {
+                *error = QStringLiteral("Its folder lets no new file in, so the page would be written over itself, "
+                                        "and no copy of it could be kept first: %1")
+                             .arg(reason);
+                return false;
+            }
             return writeFileInPlace(path, bytes, error);
         }
         *error = file.errorString();

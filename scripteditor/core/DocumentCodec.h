@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 enum class TextEncoding {
     Utf8,        // no byte-order mark
     Utf8Bom,     // EF BB BF first
@@ -40,7 +42,13 @@ DecodedDocument decodeDocument(const QByteArray& bytes);
 QByteArray encodeDocument(const QString& text, const DocumentFormat& format);
 bool canEncode(const QString& text, TextEncoding encoding);
 
+// Called before a page is written over itself (its folder lets no new file in, so the atomic write cannot
+// be used there): it keeps a copy of the whole new text where it survives a crash, and answers false, with
+// the reason, when it could not; the page is then not written.
+using BeforeInPlace = std::function<bool(QString* reason)>;
+
 // Whole-file reading and atomic writing. On failure they return false and put a sentence with the
 // reason in *error; a failed write leaves the file on disk as it was.
 bool readDocumentFile(const QString& path, DecodedDocument* document, QString* error);
-bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error);
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error,
+                       const BeforeInPlace& beforeInPlace = {});

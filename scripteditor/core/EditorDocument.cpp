@@ -41,9 +41,27 @@ void EditorDocument::recover(const QString& path)
         untitled_ = false;
     }
     modified_ = true;
+    recovered_ = true;
 }
 
 EditorDocument::Opened EditorDocument::open(const QString& path)
+{
+    Opened opened = read(path);
+    if (opened.ok) {
+        take(path, opened);
+    }
+    return opened;
+}
+
+void EditorDocument::take(const QString& path, const Opened& opened)
+{
+    reset();
+    path_ = path;
+    untitled_ = false;
+    format_ = opened.format;
+}
+
+EditorDocument::Opened EditorDocument::read(const QString& path)
 {
     Opened opened;
     DecodedDocument document;
@@ -63,12 +81,9 @@ EditorDocument::Opened EditorDocument::open(const QString& path)
             QStringLiteral("The file \"%1\" could not be opened.\n%2\nThe document was not changed.").arg(path, reason);
         return opened;
     }
-    path_ = path;
-    untitled_ = false;
-    modified_ = false;
-    format_ = document.format;
     opened.ok = true;
     opened.text = std::move(document.text);
+    opened.format = document.format;
     return opened;
 }
 
@@ -96,12 +111,13 @@ SavedBytes bytesForSaving(const QString& text, const DocumentFormat& format)
     return saved;
 }
 
-EditorDocument::Saved EditorDocument::saveAs(const QString& path, const QString& text)
+EditorDocument::Saved EditorDocument::saveAs(const QString& path, const QString& text,
+                                             const BeforeInPlace& beforeInPlace)
 {
     const SavedBytes written = bytesForSaving(text, format_);
     Saved saved;
     QString reason;
-    if (!writeDocumentFile(path, written.bytes, &reason)) {
+    if (!writeDocumentFile(path, written.bytes, &reason, beforeInPlace)) {
         saved.message = QStringLiteral("The document could not be saved as \"%1\".\n%2\n"
                                        "The file on disk was not changed.")
                             .arg(path, reason);
@@ -114,6 +130,7 @@ EditorDocument::Saved EditorDocument::saveAs(const QString& path, const QString&
     path_ = path;
     untitled_ = false;
     modified_ = false;
+    recovered_ = false;
     format_ = written.format;
     saved.ok = true;
     return saved;

@@ -38,17 +38,24 @@ public:
     void reset();
     // A page brought back from a snapshot: its path (empty: untitled), modified, in a new document's format.
     void recover(const QString& path);
+    // Whether the page came back from a snapshot and was not saved since.
+    bool isRecovered() const { return recovered_; }
 
     struct Opened
     {
         bool ok = false;
         QString text;    // the page's text when ok
         QString message; // why it was not opened otherwise, in a sentence the user is shown
+        DocumentFormat format;
     };
     // Reads the page and names the document after it, unchanged. A page that cannot be read, or that holds
     // a character the editing area cannot keep (saving would change it), is refused and the document
     // stays as it was.
     Opened open(const QString& path);
+    // The same in two steps, for a caller that has something to do between reading the page and taking it:
+    // read() changes nothing; take() names the document after what read() answered.
+    static Opened read(const QString& path);
+    void take(const QString& path, const Opened& opened);
 
     struct Saved
     {
@@ -57,14 +64,19 @@ public:
     };
     // Writes text in the document's format to path and names the document after it, unchanged. Text the
     // format cannot hold, or would read back as other text, is written as UTF-8 and the note says so. A
-    // failed save leaves the file on disk and the document as they were.
-    Saved saveAs(const QString& path, const QString& text);
+    // failed save leaves the file on disk and the document as they were. beforeInPlace: see
+    // writeDocumentFile().
+    Saved saveAs(const QString& path, const QString& text, const BeforeInPlace& beforeInPlace = {});
     // The same, to the document's own path (the caller asks for a name first when it is untitled).
-    Saved save(const QString& text) { return saveAs(path_, text); }
+    Saved save(const QString& text, const BeforeInPlace& beforeInPlace = {})
+    {
+        return saveAs(path_, text, beforeInPlace);
+    }
 
 private:
     QString path_;
     bool untitled_ = true;
     bool modified_ = false;
+    bool recovered_ = false;
     DocumentFormat format_;
 };

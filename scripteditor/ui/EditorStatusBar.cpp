@@ -41,6 +41,15 @@ EditorStatusBar::EditorStatusBar(QWidget* parent) : QStatusBar(parent)
     // wider than a small or scaled screen.
     panelText_->setMinimumWidth(0);
     panelText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    snapshotNotice_ = new QLabel(QStringLiteral("Snapshot failed"), this);
+    snapshotNotice_->setObjectName(QStringLiteral("SnapshotNotice"));
+    snapshotNotice_->setFrameShape(QFrame::Panel);
+    snapshotNotice_->setFrameShadow(QFrame::Sunken);
+    QFont bold = snapshotNotice_->font();
+    bold.setBold(true);
+    snapshotNotice_->setFont(bold);
+    insertWidget(1, snapshotNotice_);
+    snapshotNotice_->hide();
     refreshClock();
 
     auto* clock = new QTimer(this);
@@ -62,6 +71,15 @@ void EditorStatusBar::refreshLockKeys()
     panelNum_->setEnabled(keys && keys->num);
     panelCaps_->setToolTip(unknown);
     panelNum_->setToolTip(unknown);
+}
+
+void EditorStatusBar::showSnapshotProblem(const QString& reason)
+{
+    snapshotNotice_->setToolTip(
+        QStringLiteral("Changes not saved yet are not safe from a crash: their snapshot cannot be written (%1). "
+                       "Scriptel tries again every few seconds.")
+            .arg(reason));
+    snapshotNotice_->setVisible(!reason.isEmpty());
 }
 
 void EditorStatusBar::refreshClock()

@@ -2,6 +2,7 @@
 
 // The main window's status bar: a text panel that takes the room left, the CAPS and NUM panels lit while
 // their key is on, INS or OVR for the typing mode, and a clock of its own that also refreshes the lock keys.
+// While the page's snapshot cannot be written a notice beside the text panel says so.
 
 #include <QStatusBar>
 
@@ -18,6 +19,9 @@ public:
     void showTypingMode(bool overwrite);
     // Reads the lock keys again (a lock key was just released); dimmed when the desktop cannot tell.
     void refreshLockKeys();
+    // Shows that the snapshot of the page cannot be written, and why; an empty reason takes the notice away.
+    void showSnapshotProblem(const QString& reason);
+    QLabel* snapshotNotice() const { return snapshotNotice_; }
 
 private:
     void refreshClock();
@@ -27,4 +31,5 @@ private:
     QLabel* panelNum_ = nullptr;
     QLabel* panelIns_ = nullptr;
     QLabel* panelTime_ = nullptr;
+    QLabel* snapshotNotice_ = nullptr;
 };

@@ -54,8 +54,14 @@ void FileCommands::newDocument()
     if (!askToSave(QStringLiteral("Document has changed, do you wish to save it?"))) {
         return;
     }
-    view_.loadText(QString());
+    emit pageLeaving();
     document_.reset();
+    showPage(QString());
+}
+
+void FileCommands::showPage(const QString& text)
+{
+    view_.loadText(text);
     view_.showDocumentName();
 }
 
@@ -75,13 +81,14 @@ void FileCommands::open()
 
 bool FileCommands::openDocument(const QString& path)
 {
-    EditorDocument::Opened opened = document_.open(path);
+    const EditorDocument::Opened opened = EditorDocument::read(path);
     if (!opened.ok) {
         editorDialogs().notice(opened.message, view_.dialogParent());
         return false;
     }
-    view_.loadText(opened.text);
-    view_.showDocumentName();
+    emit pageLeaving();
+    document_.take(path, opened);
+    showPage(opened.text);
     return true;
 }
 
@@ -90,6 +97,14 @@ void FileCommands::openFromOutside(const QString& path)
     if (!view_.isShown()) {
         // Named at start while the introduction screen shows: opened when the window comes up.
         pendingOpen_ = path;
+        return;
+    }
+    if (document_.isRecovered()) {
+        editorDialogs().notice(
+            QStringLiteral("\"%1\" was not opened: the window holds a recovered page that has not been saved yet.\n"
+                           "Save the recovered page, or close it, then open \"%1\".")
+                .arg(path),
+            view_.dialogParent());
         return;
     }
     if (!askToSave(OpenQuestion)) {
@@ -108,19 +123,27 @@ void FileCommands::windowShown()
 
 void FileCommands::openRecovered(const QString& text, const QString& path)
 {
-    view_.loadText(text);
+    emit pageLeaving();
     document_.recover(path);
-    view_.showDocumentName();
+    showPage(text);
 }
 
 bool FileCommands::writeDocument(const QString& path)
 {
-    const EditorDocument::Saved saved = document_.saveAs(path, view_.documentText());
-    if (!saved.message.isEmpty()) {
-        editorDialogs().notice(saved.message, view_.dialogParent());
+    const QString text = view_.documentText();
+    BeforeInPlace keepFirst;
+    if (keepWhole_) {
+        keepFirst = [&](QString* reason) { return keepWhole_(path, text, reason); };
+    }
+    const EditorDocument::Saved result = document_.saveAs(path, text, keepFirst);
+    if (!result.message.isEmpty()) {
+        editorDialogs().notice(result.message, view_.dialogParent());
     }
     view_.showDocumentName();
-    return saved.ok;
+    if (result.ok) {
+        emit saved();
+    }
+    return result.ok;
 }
 
 bool FileCommands::save()

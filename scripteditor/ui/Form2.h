@@ -65,6 +65,7 @@ public:
     void clearStartupText();
     // A page brought back from a snapshot: its text, with its path (empty: untitled), modified.
     void openRecoveredPage(const QString& text, const QString& path) { fileCommands_->openRecovered(text, path); }
+    FileCommands& fileCommands() const { return *fileCommands_; }
 
     // The insertion behind every JavaScript command: replace the selection by text, leave the caret
     // caretBack characters before the end of it, give the editing area the focus if asked to.

@@ -26,12 +26,21 @@ RecoverPagesDialog::RecoverPagesDialog(const QList<PageSnapshot>& pages, QWidget
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({QStringLiteral("Page"), QStringLiteral("Saved"), QStringLiteral("First line")});
     for (const PageSnapshot& page : pages) {
-        const QString firstLine = page.firstLine();
         auto* row = new QTreeWidgetItem(list_);
-        row->setText(0, page.documentPath.isEmpty() ? QStringLiteral("Untitled") : page.documentPath);
         row->setText(1, QLocale().toString(page.savedAt.toLocalTime(), QLocale::ShortFormat));
-        row->setText(2, firstLine.size() > 80 ? firstLine.left(80) + QChar(0x2026) : firstLine);
-        row->setToolTip(0, row->text(0));
+        if (page.canBeRead()) {
+            const QString firstLine = page.firstLine();
+            row->setText(0, page.documentPath.isEmpty() ? QStringLiteral("Untitled") : page.documentPath);
+            row->setText(2, firstLine.size() > 80 ? firstLine.left(80) + QChar(0x2026) : firstLine);
+            row->setToolTip(0, row->text(0));
+        } else {
+            // Kept for the user to look at; only Discard removes it.
+            row->setText(0, page.file);
+            row->setText(2, QStringLiteral("cannot be read"));
+            row->setToolTip(0, page.file);
+            row->setToolTip(2, page.problem);
+        }
+        row->setData(0, Qt::UserRole, page.canBeRead());
     }
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->setCurrentItem(list_->topLevelItem(0));
@@ -47,7 +56,13 @@ RecoverPagesDialog::RecoverPagesDialog(const QList<PageSnapshot>& pages, QWidget
     connect(open_, &QPushButton::clicked, this, [this] { finish(Choice::Open); });
     connect(keep_, &QPushButton::clicked, this, [this] { finish(Choice::Keep); });
     connect(discard_, &QPushButton::clicked, this, [this] { finish(Choice::Discard); });
-    connect(list_, &QTreeWidget::itemActivated, this, [this] { finish(Choice::Open); });
+    connect(list_, &QTreeWidget::itemActivated, this, [this] {
+        if (chosenCanBeRead()) {
+            finish(Choice::Open);
+        }
+    });
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this] { open_->setEnabled(chosenCanBeRead()); });
+    open_->setEnabled(chosenCanBeRead());
     resize(640, 300);
     keepOnScreen(this);
 }
@@ -56,6 +71,12 @@ int RecoverPagesDialog::chosenRow() const
 {
     QTreeWidgetItem* item = list_->currentItem();
     return item ? list_->indexOfTopLevelItem(item) : 0;
+}
+
+bool RecoverPagesDialog::chosenCanBeRead() const
+{
+    const QTreeWidgetItem* item = list_->currentItem();
+    return item && item->data(0, Qt::UserRole).toBool();
 }
 
 void RecoverPagesDialog::finish(Choice choice)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The "Recover Pages" window: the pages that copies of the program left behind unsaved, each with its
-// path (or "Untitled"), the time of its snapshot and its first line; the user opens one, keeps them all
-// for later, or discards them.
+// path (or "Untitled"), the time of its snapshot and its first line; a snapshot that cannot be read is
+// listed by its file name as "cannot be read". The user opens one, keeps them all for later, or discards
+// them.
 
 #include "PageRecovery.h"
 
@@ -35,6 +36,7 @@ public:
 
 private:
     void finish(Choice choice);
+    bool chosenCanBeRead() const;
 
     QTreeWidget* list_ = nullptr;
     QPushButton* open_ = nullptr;

@@ -1,9 +1,11 @@
 #include "RecoveryWatch.h"
 
 #include "EditorDialogs.h"
+#include "EditorStatusBar.h"
 #include "Form2.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextDocument>
 
 namespace {
@@ -18,22 +20,32 @@ RecoverPagesDialog::Choice askInWindow(const QList<PageSnapshot>& pages, QWidget
 
 } // namespace
 
-RecoveryWatch::RecoveryWatch(Form2& form, const QString& folder) : QObject(&form), form_(form), store_(folder)
+RecoveryWatch::RecoveryWatch(Form2& form, const QString& folder)
+    : QObject(&form), form_(form), store_(folder), mirror_(form.editingArea()->document(), this), writer_(store_)
 {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMs);
     longest_.setSingleShot(true);
-    longest_.setInterval(kLongestMs);
-    watch_.setInterval(1000);
     connect(&pause_, &QTimer::timeout, this, &RecoveryWatch::snapshotNow);
     connect(&longest_, &QTimer::timeout, this, &RecoveryWatch::snapshotNow);
-    connect(&watch_, &QTimer::timeout, this, &RecoveryWatch::checkSaved);
+    connect(&writer_, &SnapshotWriter::finished, this, &RecoveryWatch::writerFinished);
     connect(form_.editingArea()->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         if (removed != 0 || added != 0) {
             pageChanged();
         }
     });
-    connect(&form_, &Form2::programEnded, this, &RecoveryWatch::programEnded);
+    FileCommands& files = form_.fileCommands();
+    connect(&files, &FileCommands::saved, this, &RecoveryWatch::pageSaved);
+    connect(&files, &FileCommands::pageLeaving, this, &RecoveryWatch::pageLeaving);
+    files.setInPlaceCopy(
+        [watch = QPointer<RecoveryWatch>(this)](const QString& path, const QString& text, QString* reason) {
+            if (!watch) {
+                *reason = QStringLiteral("The program is ending.");
+                return false;
+            }
+            return watch->keepWhole(path, text, reason);
+        });
+    connect(&form_, &Form2::programEnded, this, &RecoveryWatch::pageLeaving);
     chooser_ = [this](const QList<PageSnapshot>& pages, int* row) { return askInWindow(pages, &form_, row); };
 }
 
@@ -46,54 +58,100 @@ RecoveryWatch* RecoveryWatch::start(Form2& form)
     return watch;
 }
 
+void RecoveryWatch::stopTimers()
+{
+    pause_.stop();
+    longest_.stop();
+}
+
 void RecoveryWatch::pageChanged()
 {
-    // A pause in typing takes the snapshot; steady typing still takes one every half minute.
+    // A pause in typing takes the snapshot; steady typing still takes one every few seconds.
     pause_.start();
     if (!longest_.isActive()) {
-        longest_.start();
+        longest_.start(kLongestMs);
     }
 }
 
 void RecoveryWatch::snapshotNow()
 {
-    pause_.stop();
-    longest_.stop();
+    stopTimers();
     if (!form_.isModified() || form_.hasEnded()) {
-        store_.discard();
-        watch_.stop();
         return;
     }
-    if (store_.save(form_.isUntitled() ? QString() : form_.documentPath(), form_.documentText())) {
-        watch_.start();
-    } else {
-        // A full disk or a folder that cannot be written: editing goes on, and the snapshot is tried again.
-        longest_.start();
+    writer_.write(form_.isUntitled() ? QString() : form_.documentPath(), mirror_.text());
+}
+
+void RecoveryWatch::writerFinished(bool ok, const QString& reason)
+{
+    if (ok) {
+        showProblem(QString());
+    } else if (form_.isModified() && !form_.hasEnded()) {
+        // A full disk or a folder that cannot be written: editing goes on, the user is told, and the
+        // snapshot is tried again.
+        showProblem(reason);
+        if (!longest_.isActive()) {
+            longest_.start(kRetryMs);
+        }
+    }
+    emit written(ok, reason);
+}
+
+void RecoveryWatch::showProblem(const QString& reason)
+{
+    if (auto* bar = qobject_cast<EditorStatusBar*>(form_.statusBarWidget())) {
+        bar->showSnapshotProblem(reason);
     }
 }
 
-void RecoveryWatch::checkSaved()
+void RecoveryWatch::pageSaved()
 {
-    if (!form_.isModified()) {
-        pause_.stop();
-        longest_.stop();
-        watch_.stop();
-        store_.discard();
-    }
+    stopTimers();
+    writer_.exclusive([](RecoveryStore& store) { store.discard(); });
+    showProblem(QString());
 }
 
-void RecoveryWatch::programEnded()
+void RecoveryWatch::pageLeaving()
 {
-    // The user saved the page or chose to leave it.
-    pause_.stop();
-    longest_.stop();
-    watch_.stop();
-    store_.discard();
+    stopTimers();
+    const bool unsaved = form_.isModified();
+    const QString path = form_.isUntitled() ? QString() : form_.documentPath();
+    writer_.exclusive([&](RecoveryStore& store) {
+        if (unsaved && store.hasAdopted()) {
+            // A recovered page the user did not save stays listed for the next start, as it is now.
+            QString reason;
+            store.save(path, mirror_.text(), &reason);
+            store.leaveAdopted();
+        } else {
+            store.discard();
+        }
+    });
+    showProblem(QString());
+}
+
+QString RecoveryWatch::pageFolder()
+{
+    QString folder;
+    writer_.inspect([&](const RecoveryStore& store) { folder = store.pageFolder(); });
+    return folder;
+}
+
+bool RecoveryWatch::keepWhole(const QString& path, const QString& text, QString* reason)
+{
+    stopTimers();
+    bool kept = false;
+    writer_.exclusive([&](RecoveryStore& store) { kept = store.save(path, TextPieces(text), reason, true); });
+    return kept;
 }
 
 bool RecoveryWatch::offerLeftBehind()
 {
-    const QList<PageSnapshot> pages = store_.claimLeftBehind();
+    QList<PageSnapshot> pages;
+    writer_.exclusive([&](RecoveryStore& store) {
+        QString ignored; // a folder that cannot be used is told when the first snapshot cannot be written
+        store.makePrivate(&ignored);
+        pages = store.claimLeftBehind();
+    });
     if (pages.isEmpty()) {
         return false;
     }
@@ -104,21 +162,21 @@ bool RecoveryWatch::offerLeftBehind()
                                  &form_) != Reply::Yes) {
         choice = RecoverPagesDialog::Choice::Keep;
     }
-    bool opened = false;
-    if (choice == RecoverPagesDialog::Choice::Open && row >= 0 && row < pages.size()) {
+    const bool open =
+        choice == RecoverPagesDialog::Choice::Open && row >= 0 && row < pages.size() && pages.at(row).canBeRead();
+    if (open) {
         const PageSnapshot& page = pages.at(row);
         form_.openRecoveredPage(page.text, page.documentPath);
-        // Under this copy's own snapshot first, then the old one goes.
-        snapshotNow();
-        if (store_.hasSnapshot()) {
-            store_.drop(page);
-        }
-        opened = true;
-    } else if (choice == RecoverPagesDialog::Choice::Discard) {
-        for (const PageSnapshot& page : pages) {
-            store_.drop(page);
-        }
+        // Its snapshots go to its own folder from now on: until it is saved it stays listed.
+        writer_.exclusive([&](RecoveryStore& store) { store.adopt(page); });
     }
-    store_.release();
-    return opened;
+    writer_.exclusive([&](RecoveryStore& store) {
+        if (choice == RecoverPagesDialog::Choice::Discard) {
+            for (const PageSnapshot& page : pages) {
+                store.drop(page);
+            }
+        }
+        store.release();
+    });
+    return open;
 }

@@ -1,53 +1,63 @@
-// The snapshot store: snapshot files, one folder and lock per running copy, and the recovery of what a copy
-// left behind.
+// The snapshot store: one private folder and lock per running copy, the recovery of what a copy left
+// behind, the pages that cannot be read (kept, never deleted unasked), and a recovered page that stays
+// listed until it is saved.
 
 #include "PageRecovery.h"
+#include "FileBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info = {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
 
 class RecoveryStoreTest : public ::testing::Test
 {
 public:
     QString folder() const { return dir.filePath(QStringLiteral("state/scriptel")); }
+    // A snapshot left by a copy that ended without cleaning up.
+    QString leaveBehind(const QString& path, const QString& text)
+    {
+        RecoveryStore ended(folder());
+        QString reason;
+        EXPECT_TRUE(ended.save(path, TextPieces(text), &reason)) << reason.toStdString();
+        QThread::msleep(5); // two snapshots never share a time stamp
+        return ended.ownFolder();
+    }
+    // The texts a new start is offered, in order; those that cannot be read as "cannot be read: <file name>".
+    QStringList offered()
+    {
+        RecoveryStore next(folder());
+        QStringList texts;
+        for (const PageSnapshot& page : next.claimLeftBehind()) {
+            texts << (page.canBeRead() ? page.text : "cannot be read: " + QFileInfo(page.file).fileName());
+        }
+        return texts;
+    }
+
     QTemporaryDir dir;
 };
-
-TEST(SnapshotFile, KeepsPathTimeAndTextAsTheyWere)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("page.snapshot"));
-    const QString path = QStringLiteral("/pages/odd\nname caf\u00e9 %41.htm");
-    const QString text = QStringLiteral("\n  <P>first</P>\r\nline two\u2028 \u00a0end");
-    const QDateTime when(QDate(2026, 5, 4), QTime(3, 2, 1, 500), Qt::UTC);
-    ASSERT_TRUE(writeSnapshotFile(file, path, when, text));
-    PageSnapshot snapshot;
-    ASSERT_TRUE(readSnapshotFile(file, &snapshot));
-    EXPECT_EQ(snapshot.documentPath, path);
-    EXPECT_EQ(snapshot.savedAt, when);
-    EXPECT_EQ(snapshot.text, text);
-    EXPECT_EQ(snapshot.firstLine(), QStringLiteral("<P>first</P>"));
-
-    QFile other(dir.filePath(QStringLiteral("other")));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write("<HTML>\n");
-    other.close();
-    EXPECT_FALSE(readSnapshotFile(other.fileName(), &snapshot));
-    EXPECT_FALSE(readSnapshotFile(dir.filePath(QStringLiteral("missing")), &snapshot));
-}
 
 TEST_F(RecoveryStoreTest, ARunningCopysSnapshotIsNeverTakenByAnother)
 {
     RecoveryStore running(folder());
-    ASSERT_TRUE(running.save(QString(), QStringLiteral("typed")));
-    RecoveryStore other(folder());
-    EXPECT_TRUE(other.claimLeftBehind().isEmpty());
+    QString reason;
+    ASSERT_TRUE(running.save(QString(), TextPieces(u"typed"), &reason));
+    EXPECT_TRUE(offered().isEmpty());
     EXPECT_TRUE(QFile::exists(QDir(running.ownFolder()).filePath(QStringLiteral("page.snapshot"))));
 }
 
@@ -56,8 +66,9 @@ TEST_F(RecoveryStoreTest, ACopyThatEndedWithASnapshotLeavesItForTheNext)
     QString left;
     {
         RecoveryStore ended(folder());
-        ASSERT_TRUE(ended.save(QStringLiteral("/pages/a.htm"), QStringLiteral("one")));
-        ASSERT_TRUE(ended.save(QStringLiteral("/pages/a.htm"), QStringLiteral("one two")));
+        QString reason;
+        ASSERT_TRUE(ended.save(QStringLiteral("/pages/a.htm"), TextPieces(u"one"), &reason));
+        ASSERT_TRUE(ended.save(QStringLiteral("/pages/a.htm"), TextPieces(u"one two"), &reason));
         left = ended.ownFolder();
     }
     RecoveryStore next(folder());
@@ -77,18 +88,11 @@ TEST_F(RecoveryStoreTest, ACopyThatEndedWithASnapshotLeavesItForTheNext)
 
 TEST_F(RecoveryStoreTest, NewestFirstAndEmptyCopiesCleanedUp)
 {
-    for (const char* text : {"older", "newer"}) {
-        RecoveryStore ended(folder());
-        ASSERT_TRUE(ended.save(QString(), QString::fromLatin1(text)));
-        QThread::msleep(5); // two snapshots never share a time stamp
-    }
+    leaveBehind(QString(), QStringLiteral("older"));
+    leaveBehind(QString(), QStringLiteral("newer"));
     // A copy that died before its first snapshot leaves only its folder.
     ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/copy-empty")));
-    RecoveryStore next(folder());
-    const QList<PageSnapshot> pages = next.claimLeftBehind();
-    ASSERT_EQ(pages.size(), 2);
-    EXPECT_EQ(pages.at(0).text, QStringLiteral("newer"));
-    EXPECT_EQ(pages.at(1).text, QStringLiteral("older"));
+    EXPECT_EQ(offered(), (QStringList{"newer", "older"}));
     EXPECT_FALSE(QDir(folder() + QStringLiteral("/copy-empty")).exists());
 }
 
@@ -96,7 +100,8 @@ TEST_F(RecoveryStoreTest, DiscardAndACleanEndLeaveNothing)
 {
     {
         RecoveryStore store(folder());
-        ASSERT_TRUE(store.save(QString(), QStringLiteral("typed")));
+        QString reason;
+        ASSERT_TRUE(store.save(QString(), TextPieces(u"typed"), &reason));
         store.discard();
         EXPECT_FALSE(store.hasSnapshot());
     }
@@ -107,16 +112,181 @@ TEST_F(RecoveryStoreTest, AnUnwritableStateFolderIsSkippedAndTriedAgain)
 {
     // A file where the state folder should be: nothing can be created under it, even by root.
     const QString blocked = dir.filePath(QStringLiteral("blocked"));
-    QFile file(blocked);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    writeBytes(blocked, "");
     RecoveryStore store(blocked + QStringLiteral("/scriptel"));
-    EXPECT_FALSE(store.save(QString(), QStringLiteral("typed")));
+    QString reason;
+    EXPECT_FALSE(store.save(QString(), TextPieces(u"typed"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(store.hasSnapshot());
 
     ASSERT_TRUE(QFile::remove(blocked));
-    EXPECT_TRUE(store.save(QString(), QStringLiteral("typed")));
+    EXPECT_TRUE(store.save(QString(), TextPieces(u"typed"), &reason)) << reason.toStdString();
     EXPECT_TRUE(store.hasSnapshot());
+}
+
+TEST_F(RecoveryStoreTest, EverythingIsTheUsersAloneWhateverTheUmask)
+{
+    const mode_t old = ::umask(022);
+    RecoveryStore store(folder());
+    QString reason;
+    const bool saved = store.save(QString(), TextPieces(u"never saved"), &reason);
+    ::umask(old);
+    ASSERT_TRUE(saved) << reason.toStdString();
+    // The state folder's missing parent too.
+    EXPECT_EQ(modeOf(dir.filePath("state")), 0700u);
+    EXPECT_EQ(modeOf(folder()), 0700u);
+    int files = 0;
+    QDirIterator it(folder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const mode_t expected = it.fileInfo().isDir() ? 0700 : 0600;
+        EXPECT_EQ(modeOf(path), expected) << path.toStdString();
+        files += it.fileInfo().isFile();
+    }
+    EXPECT_EQ(files, 2); // the snapshot and the lock
+}
+
+TEST_F(RecoveryStoreTest, WhatAnOlderVersionLeftOpenIsNarrowedAtStart)
+{
+    const QString copy = folder() + "/copy-old";
+    ASSERT_TRUE(QDir().mkpath(copy));
+    writeBytes(copy + "/page.snapshot", "SCRIPTEL-PAGE-SNAPSHOT 1\n\n2026-01-01T00:00:00Z\nold text");
+    const QString outside = dir.filePath("outside.txt");
+    writeBytes(outside, "not ours to change");
+    ASSERT_TRUE(QFile::link(outside, folder() + "/a-link"));
+    for (const QString& path : {folder(), copy}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(copy + "/page.snapshot").constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+
+    RecoveryStore store(folder());
+    QString reason;
+    ASSERT_TRUE(store.makePrivate(&reason)) << reason.toStdString();
+    EXPECT_EQ(modeOf(folder()), 0700u);
+    EXPECT_EQ(modeOf(copy), 0700u);
+    EXPECT_EQ(modeOf(copy + "/page.snapshot"), 0600u);
+    EXPECT_EQ(modeOf(outside), 0644u); // a link is not followed
+    EXPECT_EQ(store.claimLeftBehind().value(0).text, QStringLiteral("old text"));
+}
+
+TEST_F(RecoveryStoreTest, AStateFolderThatIsALinkOrAnotherUsersIsNeverUsed)
+{
+    const QString elsewhere = dir.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("state")));
+    ASSERT_TRUE(QFile::link(elsewhere, folder()));
+    {
+        RecoveryStore store(folder());
+        QString reason;
+        EXPECT_FALSE(store.makePrivate(&reason));
+        EXPECT_FALSE(store.save(QString(), TextPieces(u"typed"), &reason));
+        EXPECT_TRUE(reason.contains(QDir::cleanPath(folder()))) << reason.toStdString();
+    }
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    if (::geteuid() != 0) {
+        return; // only the superuser can give a folder away
+    }
+    ASSERT_TRUE(QFile::remove(folder()));
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), 65534, 65534), 0);
+    RecoveryStore store(folder());
+    QString reason;
+    EXPECT_FALSE(store.save(QString(), TextPieces(u"typed"), &reason));
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Whatever a snapshot file holds, a start goes on: what cannot be read is set aside, listed by its file
+// name at this start and every later one, its bytes unchanged, until the user discards it.
+TEST_F(RecoveryStoreTest, ASnapshotThatCannotBeReadIsKeptAndListedUntilDiscarded)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"empty", ""},
+        {"cut in its header", "SCRIPTEL-PAGE-SNAPSHOT 1\n%2Fa.htm"},
+        {"another version", "SCRIPTEL-PAGE-SNAPSHOT 7\n\n2030-01-01T00:00:00Z\nfrom the future"},
+        {"binary", QByteArray("\0\1\2\3\n\xFF\xFE\n", 8)},
+        {"not UTF-8", "SCRIPTEL-PAGE-SNAPSHOT 1\n\n2026-01-01T00:00:00Z\ncaf\xE9"},
+    };
+    leaveBehind(QString(), QStringLiteral("a good page"));
+    for (const auto& row : rows) {
+        const QString copy = folder() + "/copy-" + QString::fromLatin1(row.name).replace(' ', '-');
+        ASSERT_TRUE(QDir().mkpath(copy));
+        writeBytes(copy + "/page.snapshot", row.bytes);
+    }
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "next start");
+        RecoveryStore store(folder());
+        const QList<PageSnapshot> pages = store.claimLeftBehind();
+        ASSERT_EQ(pages.size(), qsizetype(1 + std::size(rows)));
+        EXPECT_EQ(pages.at(0).text, QStringLiteral("a good page"));
+        QList<QByteArray> kept;
+        for (const PageSnapshot& page : pages.mid(1)) {
+            EXPECT_FALSE(page.canBeRead());
+            EXPECT_FALSE(page.problem.isEmpty());
+            EXPECT_EQ(QFileInfo(page.file).absolutePath(), QDir(folder()).filePath("unreadable"));
+            kept << readAll(page.file);
+        }
+        for (const auto& row : rows) {
+            EXPECT_TRUE(kept.contains(row.bytes)) << row.name;
+        }
+        EXPECT_EQ(modeOf(QDir(folder()).filePath("unreadable")), 0700u);
+    }
+
+    // Discarded by the user: gone.
+    RecoveryStore store(folder());
+    const QList<PageSnapshot> pages = store.claimLeftBehind();
+    for (const PageSnapshot& page : pages) {
+        store.drop(page);
+    }
+    EXPECT_TRUE(offered().isEmpty());
+    EXPECT_TRUE(QDir(QDir(folder()).filePath("unreadable")).entryList(QDir::Files).isEmpty());
+}
+
+// A recovered page writes its snapshots into its own folder: a crash or a page left unsaved leaves it
+// offered once more, with its latest text; saving it removes it.
+TEST_F(RecoveryStoreTest, ARecoveredPageStaysListedUntilItIsSaved)
+{
+    const QString left = leaveBehind(QStringLiteral("/pages/a.htm"), QStringLiteral("recovered"));
+    QString reason;
+    {
+        RecoveryStore store(folder());
+        const QList<PageSnapshot> pages = store.claimLeftBehind();
+        ASSERT_EQ(pages.size(), 1);
+        store.adopt(pages.at(0));
+        store.release();
+        EXPECT_TRUE(store.hasAdopted());
+        ASSERT_TRUE(store.save(QStringLiteral("/pages/a.htm"), TextPieces(u"recovered and edited"), &reason));
+        EXPECT_EQ(store.pageFolder(), left);
+        EXPECT_TRUE(offered().isEmpty()); // held while this copy runs
+    }
+    // Ended without a word (a crash): offered once, as last written.
+    EXPECT_EQ(offered(), QStringList{"recovered and edited"});
+
+    {
+        RecoveryStore store(folder());
+        store.adopt(store.claimLeftBehind().at(0));
+        // Left unsaved: let go; what the window shows next has a folder of its own.
+        store.leaveAdopted();
+        EXPECT_FALSE(store.hasAdopted());
+        ASSERT_TRUE(store.save(QString(), TextPieces(u"a new page"), &reason));
+        EXPECT_NE(store.pageFolder(), left);
+        EXPECT_EQ(offered(), QStringList{"recovered and edited"});
+        store.discard();
+    }
+    {
+        RecoveryStore store(folder());
+        store.adopt(store.claimLeftBehind().at(0));
+        store.discard(); // saved
+    }
+    EXPECT_TRUE(offered().isEmpty());
+    EXPECT_FALSE(QDir(left).exists());
 }
 
 TEST(RecoveryStoreFolder, FollowsTheStateHome)

@@ -1,8 +1,10 @@
 // Saving a writable page inside a folder that does not let new files in (a shared web root): the page is
 // written where it is, and a full disk is found before the old page changes.
 
+#include "ClosedFolder.h"
 #include "DocumentCodec.h"
 #include "FileBytes.h"
+#include "TinyDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -12,64 +14,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A folder in which no new file can be made for as long as this lives. The superuser passes over a
-// folder's permissions, so for it the folder is made immutable instead.
-class ClosedFolder
-{
-public:
-    explicit ClosedFolder(const QString& path) : path_(path)
-    {
-        if (geteuid() == 0) {
-            immutable_ = QProcess::execute("chattr", {"+i", path_}) == 0;
-            closed_ = immutable_;
-        } else {
-            closed_ = ::chmod(QFile::encodeName(path_).constData(), 0555) == 0;
-        }
-    }
-    ~ClosedFolder()
-    {
-        if (immutable_) {
-            QProcess::execute("chattr", {"-i", path_});
-        } else {
-            ::chmod(QFile::encodeName(path_).constData(), 0755);
-        }
-    }
-    bool closed() const { return closed_; }
-
-private:
-    QString path_;
-    bool immutable_ = false;
-    bool closed_ = false;
-};
-
-// A small file system of its own, so that the disk can be filled.
-class TinyDisk
-{
-public:
-    TinyDisk()
-    {
-        mounted_ = dir_.isValid() &&
-                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~TinyDisk()
-    {
-        if (mounted_) {
-            ::umount(QFile::encodeName(dir_.path()).constData());
-        }
-    }
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
 
 TEST(SaveInPlace, AWritablePageInAClosedFolderIsWrittenWhereItIs)
 {
@@ -129,19 +77,11 @@ TEST(SaveInPlace, AFullDiskLeavesTheOldPageAndSaysWhy)
         if (!disk.mounted()) {
             GTEST_SKIP() << "a small file system cannot be mounted here (needs the superuser)";
         }
-        const QString folder = disk.path() + "/webroot";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString page = folder + "/page.htm";
         const QByteArray old(8 * 1024, 'o');
-        writeBytes(page, old);
-        // Fill the rest of the disk.
-        {
-            QFile filler(disk.path() + "/filler");
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
-        }
+        const QString page = disk.pageHolding(old);
+        const QString folder = QFileInfo(page).absolutePath();
+        ASSERT_EQ(readAll(page), old);
+        disk.fill();
         ClosedFolder closed(folder);
         if (closedFolder && !closed.closed()) {
             GTEST_SKIP() << "this file system does not let the folder be closed";
@@ -152,6 +92,41 @@ TEST(SaveInPlace, AFullDiskLeavesTheOldPageAndSaysWhy)
         EXPECT_EQ(readAll(page), old);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"page.htm"});
     }
+}
+
+// Before a page is written over itself a copy of the new text is kept: the hook is asked first, only for a
+// write in place, and when it cannot keep the copy the page is not touched.
+TEST(SaveInPlace, AWriteInPlaceKeepsACopyFirstOrDoesNotHappen)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("webroot");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString page = folder + "/page.htm";
+    writeBytes(page, "old");
+    int asked = 0;
+    bool keep = true;
+    const BeforeInPlace hook = [&](QString* reason) {
+        ++asked;
+        *reason = "the disk is full";
+        return keep;
+    };
+    QString error;
+    ASSERT_TRUE(writeDocumentFile(page, "through a new file", &error, hook));
+    EXPECT_EQ(asked, 0);
+
+    ClosedFolder closed(folder);
+    if (!closed.closed()) {
+        GTEST_SKIP() << "this file system does not let the folder be closed";
+    }
+    ASSERT_TRUE(writeDocumentFile(page, "in place", &error, hook)) << error.toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(readAll(page), "in place");
+
+    keep = false;
+    EXPECT_FALSE(writeDocumentFile(page, "never written", &error, hook));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(error.contains("the disk is full")) << error.toStdString();
+    EXPECT_EQ(readAll(page), "in place");
 }
 
 } // namespace

@@ -2,83 +2,14 @@
 # The real program loses no page: two copies get typed into (one Untitled, one a saved page), are killed
 # with SIGKILL and the program is started again. The "Recover Pages" window comes up; each page opens
 # with its typed text, modified (closing asks the save question), the saved page under its own path; a
-# clean exit leaves no snapshot behind.
+# clean exit leaves no snapshot behind. What the program keeps there is the user's alone: nobody else can
+# enter its folders or read the typed text.
 # Usage: check-recovery.sh <scriptel program> <scratch folder>
 set -uo pipefail
 program=$1
 scratch=$2
 
-for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
-if [ -z "${DISPLAY_READY:-}" ]; then
-    rm -rf "$scratch"
-    mkdir -p "$scratch"
-    DISPLAY_READY=1 exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
-fi
-
-export XDG_STATE_HOME=$scratch/state XDG_CONFIG_HOME=$scratch/config HOME=$scratch/home
-export LC_ALL=C.UTF-8 TZ=UTC
-unset QT_QPA_PLATFORM
-mkdir -p "$XDG_CONFIG_HOME" "$HOME" "$scratch/pages"
-# No introduction screen and no ready-made text: the main window comes up empty.
-mkdir -p "$XDG_CONFIG_HOME/Scriptel"
-printf '[Startup]\nExistance=1\nShowIntro=0\nReadyText=0\nMaximized=0\n' >"$XDG_CONFIG_HOME/Scriptel/Scriptel.conf"
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# The visible window whose title matches, waited for (at most 30 s); empty when none came.
-window_named() {
-    timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
-no_window_named() {
-    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]
-}
-keys() {
-    local window=$1
-    shift
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    for key in "$@"; do
-        xdotool key --clearmodifiers "$key"
-        sleep 0.3
-    done
-}
-type_into() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-    sleep 0.3
-    xdotool type --delay 40 "$2"
-}
-snapshots() {
-    find "$XDG_STATE_HOME/scriptel" -name page.snapshot 2>/dev/null | wc -l
-}
-# Waits until a snapshot holds the text (at most 30 s): a snapshot of the page as it was earlier may
-# already be there.
-wait_for_snapshot_holding() {
-    for _ in $(seq 150); do
-        find "$XDG_STATE_HOME/scriptel" -name page.snapshot -exec grep -qF -- "$1" {} \; -print 2>/dev/null |
-            grep -q . && return 0
-        sleep 0.2
-    done
-    return 1
-}
-start() {
-    "$program" >>"$scratch/scriptel.out" 2>&1 &
-    pid=$!
-}
-wait_gone() {
-    for _ in $(seq 100); do
-        kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
+. "$(dirname "$0")/recovery-lib.sh"
 
 # Opens the first page the Recover Pages window offers; it must come up under the given title and be
 # modified: closing it asks the save question, left open in $question, with its window in $page_window.
@@ -101,6 +32,21 @@ main=$(window_named '^Scriptel 1\.0 - Untitled\.htm$')
 [ -n "$main" ] || { fail "the first copy showed no main window"; exit 1; }
 type_into "$main" "untitled words"
 wait_for_snapshot_holding "untitled words" || fail "no snapshot of the untitled page"
+# Nothing under the state folder is open to the group or others, though the umask would have let it be.
+open_to_others=$(find "$XDG_STATE_HOME/scriptel" -perm /077 2>/dev/null)
+[ -z "$open_to_others" ] || fail "open to others: $open_to_others"
+# Nor can another user read the text, where an ordinary file beside it is readable to them.
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null; then
+    printf 'open\n' >"$scratch/readable-by-all"
+    if runuser -u nobody -- cat "$scratch/readable-by-all" >/dev/null 2>&1; then
+        for file in $(find "$XDG_STATE_HOME/scriptel" -name page.snapshot); do
+            ! runuser -u nobody -- cat "$file" >/dev/null 2>&1 || fail "nobody can read $file"
+        done
+        ! runuser -u nobody -- ls "$XDG_STATE_HOME/scriptel" >/dev/null 2>&1 || fail "nobody can list the state folder"
+    else
+        echo "note: nobody cannot reach the scratch folder, so what nobody can read is not checked"
+    fi
+fi
 # Out of the way, so that the keys meant for the second copy never reach it (there is no window manager).
 xdotool windowunmap --sync "$main"
 
@@ -160,5 +106,4 @@ kill "$fifth"
 wait "$fifth" 2>/dev/null
 
 kill -9 "$first" "$second" "$third" "$fourth" 2>/dev/null
-[ "$failures" -eq 0 ] || { cat "$scratch/scriptel.out"; exit 1; }
-echo "recovery checked"
+finish "recovery checked"

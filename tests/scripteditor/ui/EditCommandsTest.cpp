@@ -357,9 +357,12 @@ TEST_F(MainWindow, ToolBarButtonsRunTheirMenuItems)
 
 TEST_F(MainWindow, StatusBarPanels)
 {
+    // The panels shown; the notice of a snapshot that cannot be written is not, while snapshots are written.
     QStringList panels;
     for (QLabel* label : form->statusBarWidget()->findChildren<QLabel*>()) {
-        panels.append(label->text());
+        if (!label->isHidden()) {
+            panels.append(label->text());
+        }
     }
     ASSERT_EQ(panels.size(), 5);
     EXPECT_EQ(panels.mid(0, 4), QStringList({"Scriptel 1.0", "CAPS", "NUM", "INS"}));

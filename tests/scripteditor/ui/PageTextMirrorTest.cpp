@@ -1,0 +1,83 @@
+// The mirror of the editing area's text that snapshots are taken from: after any mix of edits it holds
+// exactly what the window's own text is.
+
+#include "PageTextMirror.h"
+#include "EditorFixture.h"
+#include "PageHighlighter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QRandomGenerator>
+#include <QTextDocument>
+
+namespace {
+
+class Mirror : public EditorFixture
+{
+public:
+    PageTextMirror* mirror = new PageTextMirror(rt()->document(), form.get());
+};
+
+TEST_F(Mirror, FollowsEveryKindOfEdit)
+{
+    new PageHighlighter(rt()); // its colours change the document's formats as the text changes
+    showAndActivate();
+    QRandomGenerator random(11);
+    const QStringList pieces = {"<SCRIPT>", "x", "\n", "caf\u00e9", "\u2028", "\u00a0", "\U0001F600", "</P>\n\n"};
+    const std::function<void()> edits[] = {
+        [&] {
+            type(QStringList{"<SCRIPT>", "x", "</P>"}.at(random.bounded(3)));
+        },
+        [&] { form->InsertSnippet(pieces.at(random.bounded(int(pieces.size()))), 0, true); },
+        [&] { QTest::keyClick(rt(), Qt::Key_Backspace); },
+        [&] { QTest::keyClick(rt(), Qt::Key_Delete); },
+        [&] { QTest::keyClick(rt(), Qt::Key_Return); },
+        [&] { rt()->undo(); },
+        [&] { rt()->redo(); },
+        [&] {
+            const int length = rt()->document()->characterCount() - 1;
+            select(random.bounded(length + 1), random.bounded(length + 1));
+        },
+        [&] {
+            QApplication::clipboard()->setText(QStringLiteral("pasted\nlines\r\nand more"));
+            form->mnupaste_Click();
+        },
+        [&] { form->mnucut_Click(); },
+        [&] { form->InsertSnippet(QStringLiteral("window.alert(msg)"), 4, true); },
+        [&] {
+            rt()->setOverwriteMode(!rt()->overwriteMode());
+            type(QStringLiteral("ov"));
+        },
+    };
+    for (int i = 0; i < 600; ++i) {
+        edits[random.bounded(int(std::size(edits)))]();
+        if (i % 25 == 0) {
+            ASSERT_EQ(mirror->text().toString(), text()) << "after edit " << i;
+        }
+    }
+    EXPECT_EQ(mirror->text().toString(), text());
+
+    // The whole text replaced: a page opened, Delete All, New.
+    dialogs.replies << Reply::No;
+    open(writeFile("page.htm", QByteArray("<P>opened</P>\r\n").repeated(5000)));
+    EXPECT_EQ(mirror->text().toString(), text());
+    type(QStringLiteral("typed"));
+    form->mnudelall_Click();
+    EXPECT_EQ(mirror->text().toString(), QString());
+    type(QStringLiteral("again"));
+    dialogs.replies << Reply::No;
+    form->mnunew_Click();
+    EXPECT_EQ(mirror->text().toString(), QString());
+}
+
+TEST_F(Mirror, ACopyTakenForASnapshotKeepsItsText)
+{
+    showAndActivate();
+    type(QStringLiteral("before"));
+    const TextPieces taken = mirror->text();
+    type(QStringLiteral(" after"));
+    EXPECT_EQ(taken.toString(), QStringLiteral("before"));
+    EXPECT_EQ(mirror->text().toString(), QStringLiteral("before after"));
+}
+
+} // namespace
