@@ -21,7 +21,7 @@ protected:
     QString historyFile() const { return dir.filePath(QStringLiteral("runs.tsv")); }
 };
 
-TEST_F(RunHistoryWindow, NewestFirstWithDescriptionResultAndExitStatusFailuresMarked)
+TEST_F(RunHistoryWindow, NewestFirstWithProgramResultAndExitStatusFailuresMarked)
 {
     writeEvents(2, {1, 2});
     auto grid = makeGrid();
@@ -30,10 +30,12 @@ TEST_F(RunHistoryWindow, NewestFirstWithDescriptionResultAndExitStatusFailuresMa
     AppendRun({"1997-06-22T11:00:00Z", "Event2", "/bin/true", "", "started", {}}, historyFile());
     AppendRun({"1997-06-22T11:00:00Z", "Event2", "/bin/true", "", "exit 0", "1997-06-22T11:00:01Z"}, historyFile());
     AppendRun({"1997-06-22T12:00:00Z", "Event9", "/gone/job", "-x", "31", {}}, historyFile());
+    AppendRun({"1997-06-22T12:05:00Z", "Event2", "/bin/true", "a b", "started (by hand)", {}}, historyFile());
+    AppendRun({"1997-06-22T12:06:00Z", "Event2", "/bin/nothing", "", "2 (by hand)", {}}, historyFile());
 
     frmRunHistory window(grid.get(), historyFile());
     QTreeWidget* list = window.RunList;
-    ASSERT_EQ(list->topLevelItemCount(), 3);
+    ASSERT_EQ(list->topLevelItemCount(), 5);
     const auto row = [&](int i) {
         QStringList texts;
         for (int c = 0; c < list->columnCount(); ++c) {
@@ -41,12 +43,17 @@ TEST_F(RunHistoryWindow, NewestFirstWithDescriptionResultAndExitStatusFailuresMa
         }
         return texts;
     };
-    EXPECT_EQ(row(0), (QStringList{"1997-06-22 12:00:00", "/gone/job -x", "Not started (code 31)", ""}));
-    EXPECT_EQ(row(1), (QStringList{"1997-06-22 11:00:00", "Daily at 10:30 AM run /bin/true2", "Started", "0"}));
-    EXPECT_EQ(row(2), (QStringList{"1997-06-22 10:30:00", "Daily at 10:30 AM run /bin/true1", "Started", "3"}));
-    EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull()) << "a refused start is a failure";
-    EXPECT_TRUE(list->topLevelItem(1)->icon(0).isNull());
-    EXPECT_FALSE(list->topLevelItem(2)->icon(0).isNull()) << "exit 3 is a failure";
+    // The program and its arguments, never the list's description (which a later run changes).
+    EXPECT_EQ(row(0), (QStringList{"1997-06-22 12:06:00", "/bin/nothing", "Not started (code 2) by hand", ""}));
+    EXPECT_EQ(row(1), (QStringList{"1997-06-22 12:05:00", "/bin/true a b", "Started by hand", ""}));
+    EXPECT_EQ(row(2), (QStringList{"1997-06-22 12:00:00", "/gone/job -x", "Not started (code 31)", ""}));
+    EXPECT_EQ(row(3), (QStringList{"1997-06-22 11:00:00", "/bin/true", "Started", "0"}));
+    EXPECT_EQ(row(4), (QStringList{"1997-06-22 10:30:00", "/bin/true", "Started", "3"}));
+    EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull()) << "a refused start by hand is a failure";
+    EXPECT_TRUE(list->topLevelItem(1)->icon(0).isNull()) << "a start by hand still running is none";
+    EXPECT_FALSE(list->topLevelItem(2)->icon(0).isNull()) << "a refused start is a failure";
+    EXPECT_TRUE(list->topLevelItem(3)->icon(0).isNull());
+    EXPECT_FALSE(list->topLevelItem(4)->icon(0).isNull()) << "exit 3 is a failure";
 
     window.show();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -88,7 +95,7 @@ TEST_F(RunHistoryWindow, ListOffersHistoryAndMissedStartsAndShowsTheNextStart)
     });
     const QRect first = grid->EventList->visualRect(rowIndex(grid->EventList, 1));
     emit grid->EventList->customContextMenuRequested(first.center());
-    EXPECT_EQ(entries, (QStringList{"Run &History...", "Run &Missed Starts"}));
+    EXPECT_EQ(entries, (QStringList{"Run &Now", "&Disable", "", "Run &History...", "Run &Missed Starts"}));
     EXPECT_FALSE(catchUpChecked);
 
     assist->setCatchUp(1, true);
@@ -117,7 +124,7 @@ TEST_F(RunHistoryWindow, MissedStartsChoiceGoesToTheEventTheMenuWasOpenedFor)
         ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("Event3"), QStringLiteral("StartTime"), "11:00 AM", file));
         grid->SetupEventList();
         ASSERT_EQ(itemData(*grid), (std::vector<int>{2, 3}));
-        menu->setActiveAction(menu->actions().at(1)); // Run Missed Starts
+        menu->setActiveAction(menu->actions().at(4)); // Run Missed Starts
         QTest::keyClick(menu, Qt::Key_Return);
     });
     emit grid->EventList->customContextMenuRequested(

@@ -466,9 +466,10 @@ TEST_F(NotifiedDesk, RecorderOutlivesASchedulerThatLeftBeforeItsAnswer)
     QProcess recorder;
     recorder.setProcessEnvironment(env);
     recorder.setProcessChannelMode(QProcess::ForwardedChannels);
-    recorder.start(desk.program, {QStringLiteral("--record-run"), QString::number(fds[1]),
-                                  QStringLiteral("2026-12-16T10:30:00Z"), QStringLiteral("Event1"), QString(),
-                                  QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exit 3")});
+    recorder.start(desk.program,
+                   {QStringLiteral("--record-run"), QString::number(fds[1]), QStringLiteral("2026-12-16T10:30:00Z"),
+                    QStringLiteral("Event1"), QString(), QStringLiteral("started"), QStringLiteral("/bin/sh"),
+                    QStringLiteral("-c"), QStringLiteral("exit 3")});
     const bool finished = recorder.waitForFinished(20000);
     ::close(fds[1]);
 
