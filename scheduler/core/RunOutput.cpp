@@ -78,9 +78,8 @@ void PruneRunOutputs(const QString& folder, qint64 maxBytes)
     for (const QFileInfo& file : files) {
         total += file.size();
     }
-    std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() < b.lastModified();
-    });
+    std::stable_sort(files.begin(), files.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
     for (const QFileInfo& file : files) {
         if (total <= maxBytes) {
             break;
