@@ -111,6 +111,7 @@ frmRunHistory::frmRunHistory(QWidget* parent, const QString& historyFile, const 
     layout->addWidget(buttons);
 
     fillList();
+    showOutput();
     connect(RunList, &QTreeWidget::currentItemChanged, this, &frmRunHistory::showOutput);
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(RefreshMs);
@@ -148,6 +149,10 @@ void frmRunHistory::fillList()
     }
     if (runs_.isEmpty()) {
         new QTreeWidgetItem(RunList, {QString(), QStringLiteral("No run has been recorded yet.")});
+    }
+    // The newest run is shown at first; later the selection stays with its run.
+    if (!reselect && !current && !runs_.isEmpty()) {
+        reselect = RunList->topLevelItem(0);
     }
     if (reselect) {
         RunList->setCurrentItem(reselect);

@@ -128,7 +128,8 @@ TEST_F(StartsAndPauses, MissingProgramByHandIsToldEachTimeAndChangesNothing)
     ASSERT_TRUE(engine.runNow(1));
     ASSERT_EQ(prompter.shown.size(), 2);
     EXPECT_EQ(prompter.shown[1].title, QStringLiteral("Program Not Found"));
-    EXPECT_EQ(prompter.shown[1].text, QStringLiteral("/no/such/program\nis an invalid file. Please check and try again."));
+    EXPECT_EQ(prompter.shown[1].text,
+              QStringLiteral("/no/such/program\nis an invalid file. Please check and try again."));
     EXPECT_EQ(scheduleBytes(), before);
     EXPECT_EQ(historyResults(), (QStringList{"Event1 2 (by hand)", "Event1 2 (by hand)"}));
     EXPECT_FALSE(engine.runNow(7)) << "no such event";
@@ -176,7 +177,8 @@ public:
 TEST_P(DisabledEvent, IsNeverStartedOnItsOwnButByHandAndRunsAgainOnceEnabled)
 {
     const DisabledCase& c = GetParam();
-    const QByteArray enabled = "[Globals]\nMaxEventID=1\n[EventList]\nEvent1=one\n" + pageEvent(1, "10:30 AM", c.catchUp);
+    const QByteArray enabled =
+        "[Globals]\nMaxEventID=1\n[EventList]\nEvent1=one\n" + pageEvent(1, "10:30 AM", c.catchUp);
     writeSchedule(enabled + "Disabled=1\n");
     FakeClock clock(at(5, 10, 29, 30));
     c.walk(*this, clock);
@@ -196,35 +198,36 @@ TEST_P(DisabledEvent, IsNeverStartedOnItsOwnButByHandAndRunsAgainOnceEnabled)
     EXPECT_EQ(opened.at(1), QStringLiteral("page1@10:30"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, DisabledEvent,
-    ::testing::Values(DisabledCase{"three minutes of ticks over its start minute", false,
-                                   [](DisabledEvent& e, FakeClock& clock) {
-                                       e.engine.open();
-                                       e.tickFor(clock, 180);
-                                   }},
-                      DisabledCase{"missed while the scheduler was not running", true,
-                                   [](DisabledEvent& e, FakeClock& clock) {
-                                       clock.set(at(5, 11, 0));
-                                       e.engine.open();
-                                       e.tickFor(clock, 30);
-                                   }},
-                      DisabledCase{"missed while asleep", true,
-                                   [](DisabledEvent& e, FakeClock& clock) {
-                                       clock.set(at(5, 10, 0));
-                                       e.engine.open();
-                                       e.tickFor(clock, 5);
-                                       clock.set(at(5, 11, 0)); // an hour on the wall, no time on the monotonic
-                                       e.tickFor(clock, 30);
-                                   }},
-                      DisabledCase{"a clock set over its start minute", false,
-                                   [](DisabledEvent& e, FakeClock& clock) {
-                                       e.engine.open();
-                                       e.tickFor(clock, 20);
-                                       clock.set(at(5, 10, 31, 10));
-                                       e.tickFor(clock, 60);
-                                   }}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Starts, DisabledEvent,
+                         ::testing::Values(DisabledCase{"three minutes of ticks over its start minute", false,
+                                                        [](DisabledEvent& e, FakeClock& clock) {
+                                                            e.engine.open();
+                                                            e.tickFor(clock, 180);
+                                                        }},
+                                           DisabledCase{"missed while the scheduler was not running", true,
+                                                        [](DisabledEvent& e, FakeClock& clock) {
+                                                            clock.set(at(5, 11, 0));
+                                                            e.engine.open();
+                                                            e.tickFor(clock, 30);
+                                                        }},
+                                           DisabledCase{"missed while asleep", true,
+                                                        [](DisabledEvent& e, FakeClock& clock) {
+                                                            clock.set(at(5, 10, 0));
+                                                            e.engine.open();
+                                                            e.tickFor(clock, 5);
+                                                            clock.set(
+                                                                at(5, 11,
+                                                                   0)); // an hour on the wall, no time on the monotonic
+                                                            e.tickFor(clock, 30);
+                                                        }},
+                                           DisabledCase{"a clock set over its start minute", false,
+                                                        [](DisabledEvent& e, FakeClock& clock) {
+                                                            e.engine.open();
+                                                            e.tickFor(clock, 20);
+                                                            clock.set(at(5, 10, 31, 10));
+                                                            e.tickFor(clock, 60);
+                                                        }}),
+                         CaseName());
 
 // Disabling writes one line and enabling takes it out again, byte for byte; the table follows at once.
 TEST_F(StartsAndPauses, DisableWritesOnlyItsKeyAndEnableRemovesIt)

@@ -23,7 +23,9 @@ protected:
 
     static mode_t modeOf(const QString& path)
     {
-        struct stat st {};
+        struct stat st
+        {
+        };
         return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
     }
 
@@ -153,18 +155,24 @@ TEST_P(VisibleOutput, EveryByteShowsAndNoneActs)
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, VisibleOutput,
-    ::testing::Values(
-        VisibleCase{"plain text with tabs and line ends", "a\tb\nc\n", QStringLiteral("a\tb\nc\n")},
-        VisibleCase{"UTF-8 kept", "caf\xc3\xa9 \xe2\x82\xac", QStringLiteral("caf\u00e9 \u20ac")},
-        VisibleCase{"invalid UTF-8 replaced", "a\xff\xc3(b", QStringLiteral("a\ufffd\ufffd(b")},
-        VisibleCase{"NUL bytes shown", QByteArray("a\0b", 3), QStringLiteral("a\u2400b")},
-        VisibleCase{"terminal escapes shown", "\x1b[2J\x1b]0;title\x07", QStringLiteral("\u241b[2J\u241b]0;title\u2407")},
-        VisibleCase{"backspace and delete shown", "ab\x08\x7f", QStringLiteral("ab\u2408\u2421")},
-        VisibleCase{"a line end written the DOS way", "a\r\nb", QStringLiteral("a\nb")},
-        VisibleCase{"a lone carriage return shown", "50%\r100%", QStringLiteral("50%\u240d100%")},
-        VisibleCase{"C1 control shown", "\xc2\x9b" "31m", QStringLiteral("<U+009B>31m")},
-        VisibleCase{"direction override shown", "abc\xe2\x80\xae" "def", QStringLiteral("abc<U+202E>def")},
-        VisibleCase{"markup stays text", "<b>bold</b> &amp;", QStringLiteral("<b>bold</b> &amp;")}),
+    ::testing::Values(VisibleCase{"plain text with tabs and line ends", "a\tb\nc\n", QStringLiteral("a\tb\nc\n")},
+                      VisibleCase{"UTF-8 kept", "caf\xc3\xa9 \xe2\x82\xac", QStringLiteral("caf\u00e9 \u20ac")},
+                      VisibleCase{"invalid UTF-8 replaced", "a\xff\xc3(b", QStringLiteral("a\ufffd\ufffd(b")},
+                      VisibleCase{"NUL bytes shown", QByteArray("a\0b", 3), QStringLiteral("a\u2400b")},
+                      VisibleCase{"terminal escapes shown", "\x1b[2J\x1b]0;title\x07",
+                                  QStringLiteral("\u241b[2J\u241b]0;title\u2407")},
+                      VisibleCase{"backspace and delete shown", "ab\x08\x7f", QStringLiteral("ab\u2408\u2421")},
+                      VisibleCase{"a line end written the DOS way", "a\r\nb", QStringLiteral("a\nb")},
+                      VisibleCase{"a lone carriage return shown", "50%\r100%", QStringLiteral("50%\u240d100%")},
+                      VisibleCase{"C1 control shown",
+                                  "\xc2\x9b"
+                                  "31m",
+                                  QStringLiteral("<U+009B>31m")},
+                      VisibleCase{"direction override shown",
+                                  "abc\xe2\x80\xae"
+                                  "def",
+                                  QStringLiteral("abc<U+202E>def")},
+                      VisibleCase{"markup stays text", "<b>bold</b> &amp;", QStringLiteral("<b>bold</b> &amp;")}),
     CaseName());
 
 } // namespace

@@ -482,10 +482,10 @@ TEST_F(NotifiedDesk, OutputOfAJobIsKeptAsItsLastMebibyteAndItsLastLinesAreNotifi
                           true);
 
     leaveAtLeast(30);
-    Chronodesk::writeFile(desk.scheduleFile, (QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=big\n") +
-                                              Chronodesk::event(1, job, QStringLiteral("--all"),
-                                                                QDateTime::currentDateTime()))
-                                                 .toUtf8());
+    Chronodesk::writeFile(desk.scheduleFile,
+                          (QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=big\n") +
+                           Chronodesk::event(1, job, QStringLiteral("--all"), QDateTime::currentDateTime()))
+                              .toUtf8());
     auto running = desk.start(env);
     const QString outputFolder = desk.folder + QStringLiteral("/state/zvcron/output");
     // Sampled all through the run: the file never holds more than a mebibyte.
@@ -507,19 +507,19 @@ TEST_F(NotifiedDesk, OutputOfAJobIsKeptAsItsLastMebibyteAndItsLastLinesAreNotifi
     ASSERT_EQ(lines.size(), 2) << readText(history).toStdString();
     const QStringList start = lines[0].split(QLatin1Char('\t'));
     EXPECT_EQ(lines[1].split(QLatin1Char('\t')).value(4), QStringLiteral("exit 2"));
-    const QString output = outputFolder + QLatin1Char('/') + QString(start[0]).replace(QLatin1Char(':'), QLatin1Char('-')) +
+    const QString output = outputFolder + QLatin1Char('/') +
+                           QString(start[0]).replace(QLatin1Char(':'), QLatin1Char('-')) +
                            QStringLiteral("_Event1.log");
     EXPECT_EQ(Chronodesk::readBytes(output), printed.right(MiB)) << "stdout and stderr in order, the last MiB";
     EXPECT_GT(samples, 10);
     EXPECT_LE(largest, MiB);
-    EXPECT_EQ(QFileInfo(output).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
-                                                 QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(output).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
 
     const TestNotifications::Notice& notice = service.notices.first();
     EXPECT_EQ(notice.summary, QStringLiteral("big.sh --all failed"));
-    EXPECT_TRUE(notice.body.endsWith(
-        QStringLiteral("almost done\n<b>done</b> & \u241b[31mred\nfailed: status 2")))
+    EXPECT_TRUE(notice.body.endsWith(QStringLiteral("almost done\n<b>done</b> & \u241b[31mred\nfailed: status 2")))
         << notice.body.toStdString();
 }
 
