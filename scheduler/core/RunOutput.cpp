@@ -176,10 +176,10 @@ QString VisibleOutputText(const QByteArray& bytes)
             shown += QChar(c);
         } else if (c == '\r' && i + 1 < codePoints.size() && codePoints.at(i + 1) == '\n') {
             continue; // a line end written the DOS way
-        } else if (c < 0x20) {
-            shown += QChar(char16_t(0x2400 + c));
-        } else if (c == 0x7f) {
-            shown += QChar(char16_t(0x2421));
+        } else if (c < 0x20 || c == 0x7f) {
+            // Caret notation, as terminals and cat -v write them: every font has these characters.
+            shown += QLatin1Char('^');
+            shown += QLatin1Char(char(c ^ 0x40));
         } else if (hidesOrMoves(c)) {
             shown += codePoint(c);
         } else {

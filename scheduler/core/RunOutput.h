@@ -52,7 +52,7 @@ private:
 QByteArray ReadRunOutput(const QString& file, qint64 maxBytes = RunOutputMaxBytes);
 
 // Output bytes as text to show: UTF-8, with a replacement character for every byte that is not, and every
-// control or formatting character made visible (U+2400 pictures for C0 controls and DEL, "<U+XXXX>" for the
-// others), so that no byte a program prints can move, hide or restyle what is shown. Line feeds and tabs stay;
-// a carriage return before a line feed goes.
+// control or formatting character made visible (caret notation for C0 controls and DEL, "^[" for escape,
+// "<U+XXXX>" for the others), so that no byte a program prints can move, hide or restyle what is shown. Line feeds and
+// tabs stay; a carriage return before a line feed goes.
 QString VisibleOutputText(const QByteArray& bytes);

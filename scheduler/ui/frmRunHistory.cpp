@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -194,7 +195,19 @@ void frmRunHistory::showOutput()
         return;
     }
     OutputPane->setPlainText(VisibleOutputText(ReadRunOutput(file)));
+    followEnd_ = atEnd;
     bar->setValue(atEnd ? bar->maximum() : kept);
+}
+
+void frmRunHistory::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Laid out only now: a run shown from its end is scrolled there once the pane has its size.
+    QTimer::singleShot(0, this, [this] {
+        if (followEnd_) {
+            OutputPane->verticalScrollBar()->setValue(OutputPane->verticalScrollBar()->maximum());
+        }
+    });
 }
 
 void frmRunHistory::colourFailures()

@@ -37,6 +37,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fillList();
@@ -53,4 +54,5 @@ private:
     QString historyState_;
     QString outputShown_;
     QString outputState_;
+    bool followEnd_ = true; // the pane shows the end of the output, and keeps to it as the run goes on
 };

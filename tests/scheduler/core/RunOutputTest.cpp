@@ -99,7 +99,7 @@ TEST_F(RunOutput, LastLinesOfShortOutput)
         {"one line without its end", "only", {"only"}},
         {"more lines than asked for", "a\nb\nc\nd\n", {"b", "c", "d"}},
         {"an empty line among them", "a\n\nc\n", {"a", "", "c"}},
-        {"controls made visible", "ok\n\x1b[31mred\n", {"ok", QStringLiteral("\u241b[31mred")}},
+        {"controls made visible", "ok\n\x1b[31mred\n", {"ok", QStringLiteral("^[[31mred")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,12 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VisibleCase{"plain text with tabs and line ends", "a\tb\nc\n", QStringLiteral("a\tb\nc\n")},
                       VisibleCase{"UTF-8 kept", "caf\xc3\xa9 \xe2\x82\xac", QStringLiteral("caf\u00e9 \u20ac")},
                       VisibleCase{"invalid UTF-8 replaced", "a\xff\xc3(b", QStringLiteral("a\ufffd\ufffd(b")},
-                      VisibleCase{"NUL bytes shown", QByteArray("a\0b", 3), QStringLiteral("a\u2400b")},
+                      VisibleCase{"NUL bytes shown", QByteArray("a\0b", 3), QStringLiteral("a^@b")},
                       VisibleCase{"terminal escapes shown", "\x1b[2J\x1b]0;title\x07",
-                                  QStringLiteral("\u241b[2J\u241b]0;title\u2407")},
-                      VisibleCase{"backspace and delete shown", "ab\x08\x7f", QStringLiteral("ab\u2408\u2421")},
+                                  QStringLiteral("^[[2J^[]0;title^G")},
+                      VisibleCase{"backspace and delete shown", "ab\x08\x7f", QStringLiteral("ab^H^?")},
                       VisibleCase{"a line end written the DOS way", "a\r\nb", QStringLiteral("a\nb")},
-                      VisibleCase{"a lone carriage return shown", "50%\r100%", QStringLiteral("50%\u240d100%")},
+                      VisibleCase{"a lone carriage return shown", "50%\r100%", QStringLiteral("50%^M100%")},
                       VisibleCase{"C1 control shown",
                                   "\xc2\x9b"
                                   "31m",

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -75,7 +76,7 @@ TEST_F(RunHistoryWindow, OutputPaneShowsTheSelectedRunSafelyAndFollowsIt)
     AppendRun({"1997-06-22T10:00:00Z", "Event2", "/bin/true", "", "started", {}}, historyFile());
     AppendRun({stamp, "Event1", "/opt/job", "-v", "started", {}}, historyFile());
     const QString output = RunOutputFile(stamp, QStringLiteral("Event1"), folder);
-    QByteArray printed("first\n\x1b[31m<b>red</b>&amp;\x1b]0;title\x07\r");
+    QByteArray printed = QByteArray("an earlier line\n").repeated(100) + "\x1b[31m<b>red</b>&amp;\x1b]0;title\x07\r";
     printed += '\0';
     printed += "\xff\xc2\x9b\xe2\x80\xae\n";
     {
@@ -88,6 +89,9 @@ TEST_F(RunHistoryWindow, OutputPaneShowsTheSelectedRunSafelyAndFollowsIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.OutputPane->isReadOnly());
     ASSERT_EQ(window.RunList->currentItem(), window.RunList->topLevelItem(0)) << "the newest run is shown first";
+    QScrollBar* bar = window.OutputPane->verticalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 1000))
+        << "from its last line";
     const QString shown = window.OutputPane->toPlainText();
     EXPECT_EQ(shown, VisibleOutputText(printed));
     EXPECT_TRUE(shown.contains(QStringLiteral("<b>red</b>&amp;"))) << "markup stays text";

@@ -519,7 +519,7 @@ TEST_F(NotifiedDesk, OutputOfAJobIsKeptAsItsLastMebibyteAndItsLastLinesAreNotifi
 
     const TestNotifications::Notice& notice = service.notices.first();
     EXPECT_EQ(notice.summary, QStringLiteral("big.sh --all failed"));
-    EXPECT_TRUE(notice.body.endsWith(QStringLiteral("almost done\n<b>done</b> & \u241b[31mred\nfailed: status 2")))
+    EXPECT_TRUE(notice.body.endsWith(QStringLiteral("almost done\n<b>done</b> & ^[[31mred\nfailed: status 2")))
         << notice.body.toStdString();
 }
 
