@@ -13,6 +13,7 @@
 #include "StartRecord.h"
 #include "Traced.h"
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -131,72 +132,95 @@ QString ShellErrorText(int code)
     }
 }
 
-void RunEvent(EventType& ThisEvent, EventListView& EventList)
+namespace {
+
+// The file is the truth: an event removed from it by another program since the last load is not started, and
+// nothing is written that would bring its section back.
+bool stillListed(EventType& ThisEvent)
+{
+    if (!EventListed(ThisEvent.EventID)) {
+        MakeEntryInert(ThisEvent);
+        return false;
+    }
+    return true;
+}
+
+// Ordinary files only: a folder, a hidden file or nothing at all is no program.
+bool programFound(const EventType& ThisEvent)
+{
+    return !MyDir(ThisEvent.Program).isEmpty();
+}
+
+// Opens the program through the shell, its start going into the run history under `tag`. The shell's code.
+int openTagged(const EventType& ThisEvent, const RunTag& tag)
+{
+    return ShellOpen(ThisEvent.Program, ThisEvent.CommandLine, SchedulerFolder(), &tag);
+}
+
+void traceRunEvent(const std::function<void()>& body)
 {
     tracedNoHandler(QLatin1String(MainWindowModule), QStringLiteral("SUB RUNEVENT"),
-                    QStringLiteral("(ThisEvent=<EventType>)"), [&] {
-                        // The file is the truth: an event removed from it by another program since the last load is not
-                        // started, and nothing is written that would bring its section back.
-                        if (!EventListed(ThisEvent.EventID)) {
-                            MakeEntryInert(ThisEvent);
-                            return;
-                        }
-                        // Ordinary files only: a folder, a hidden file or nothing at all is no program.
-                        if (MyDir(ThisEvent.Program).isEmpty()) {
-                            tellOncePerMinute(ThisEvent, 2, notFoundText(ThisEvent),
-                                              QStringLiteral("Program Not Found"), MsgIcon::Critical);
-                            // Counts as run, so the rest of this minute's ticks pass it by.
-                            recordRun(ThisEvent, Now());
-                            return;
-                        }
-                        // Started in this minute already, by a scheduler that ended before it wrote LastRun (or
-                        // before an edit wrote LastRun=0): not again. What that one did not write is written now.
-                        if (const auto recorded = LastRecordedStart(ThisEvent.EventID);
-                            recorded && sameMinute(*recorded, Now())) {
-                            if (*recorded > ThisEvent.LastRun) {
-                                writeRun(ThisEvent, EventList, *recorded);
-                            }
-                            return;
-                        }
-                        // The start is on disk before the program is: whatever happens to this process from here
-                        // on, the start is not made twice.
-                        const QString stamp = RunStamp();
-                        RecordStartAttempt(ThisEvent.EventID, stamp);
-                        const RunTag tag{stamp, EventSection(ThisEvent.EventID), ThisEvent.CommandLine};
-                        const int code = ShellOpen(ThisEvent.Program, ThisEvent.CommandLine, SchedulerFolder(), &tag);
-                        const QString failure = ShellErrorText(code);
-                        if (!failure.isEmpty()) {
-                            // Not counted as run: the next tick of the same minute tries again.
-                            RecordStartRefused(ThisEvent.EventID, stamp, code);
-                            tellOncePerMinute(ThisEvent, code, shellErrorMessage(ThisEvent, failure),
-                                              QStringLiteral("Shell Error"), MsgIcon::Exclamation);
-                            return;
-                        }
-                        writeRun(ThisEvent, EventList, Now());
-                    });
+                    QStringLiteral("(ThisEvent=<EventType>)"), body);
+}
+
+const QString NotFoundTitle = QStringLiteral("Program Not Found");
+const QString ShellErrorTitle = QStringLiteral("Shell Error");
+
+} // namespace
+
+void RunEvent(EventType& ThisEvent, EventListView& EventList)
+{
+    traceRunEvent([&] {
+        if (!stillListed(ThisEvent)) {
+            return;
+        }
+        if (!programFound(ThisEvent)) {
+            tellOncePerMinute(ThisEvent, 2, notFoundText(ThisEvent), NotFoundTitle, MsgIcon::Critical);
+            // Counts as run, so the rest of this minute's ticks pass it by.
+            recordRun(ThisEvent, Now());
+            return;
+        }
+        // Started in this minute already, by a scheduler that ended before it wrote LastRun (or before an edit
+        // wrote LastRun=0): not again. What that one did not write is written now.
+        if (const auto recorded = LastRecordedStart(ThisEvent.EventID); recorded && sameMinute(*recorded, Now())) {
+            if (*recorded > ThisEvent.LastRun) {
+                writeRun(ThisEvent, EventList, *recorded);
+            }
+            return;
+        }
+        // The start is on disk before the program is: whatever happens to this process from here on, the start
+        // is not made twice.
+        const QString stamp = RunStamp();
+        RecordStartAttempt(ThisEvent.EventID, stamp);
+        const int code = openTagged(ThisEvent, {stamp, EventSection(ThisEvent.EventID), ThisEvent.CommandLine});
+        const QString failure = ShellErrorText(code);
+        if (!failure.isEmpty()) {
+            // Not counted as run: the next tick of the same minute tries again.
+            RecordStartRefused(ThisEvent.EventID, stamp, code);
+            tellOncePerMinute(ThisEvent, code, shellErrorMessage(ThisEvent, failure), ShellErrorTitle,
+                              MsgIcon::Exclamation);
+            return;
+        }
+        writeRun(ThisEvent, EventList, Now());
+    });
 }
 
 void RunEventByHand(EventType& ThisEvent)
 {
-    tracedNoHandler(QLatin1String(MainWindowModule), QStringLiteral("SUB RUNEVENT"),
-                    QStringLiteral("(ThisEvent=<EventType>)"), [&] {
-                        if (!EventListed(ThisEvent.EventID)) {
-                            MakeEntryInert(ThisEvent);
-                            return;
-                        }
-                        if (MyDir(ThisEvent.Program).isEmpty()) {
-                            tell(ThisEvent, 2, notFoundText(ThisEvent), QStringLiteral("Program Not Found"),
-                                 MsgIcon::Critical, true);
-                            return;
-                        }
-                        const RunTag tag{RunStamp(), EventSection(ThisEvent.EventID), ThisEvent.CommandLine, true};
-                        const int code = ShellOpen(ThisEvent.Program, ThisEvent.CommandLine, SchedulerFolder(), &tag);
-                        const QString failure = ShellErrorText(code);
-                        if (!failure.isEmpty()) {
-                            tell(ThisEvent, code, shellErrorMessage(ThisEvent, failure), QStringLiteral("Shell Error"),
-                                 MsgIcon::Exclamation, true);
-                        }
-                    });
+    traceRunEvent([&] {
+        if (!stillListed(ThisEvent)) {
+            return;
+        }
+        if (!programFound(ThisEvent)) {
+            tell(ThisEvent, 2, notFoundText(ThisEvent), NotFoundTitle, MsgIcon::Critical, true);
+            return;
+        }
+        const int code =
+            openTagged(ThisEvent, {RunStamp(), EventSection(ThisEvent.EventID), ThisEvent.CommandLine, true});
+        if (const QString failure = ShellErrorText(code); !failure.isEmpty()) {
+            tell(ThisEvent, code, shellErrorMessage(ThisEvent, failure), ShellErrorTitle, MsgIcon::Exclamation, true);
+        }
+    });
 }
 
 void ForgetShownLaunchFailures()

@@ -1,6 +1,7 @@
 #include "RunOutput.h"
 
 #include "PrivateFolder.h"
+#include "ProfileFile.h"
 #include "RunHistory.h"
 
 #include <QDateTime>
@@ -16,20 +17,10 @@
 
 namespace {
 
+// Writes `bytes` at `offset` of the file.
 bool writeAllAt(int fd, const QByteArray& bytes, off_t offset)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), offset + done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    return ::lseek(fd, offset, SEEK_SET) == offset && profile::writeAll(fd, bytes);
 }
 
 void keepLast(QByteArray& bytes, qint64 maxBytes)

@@ -1,6 +1,7 @@
 #include "RunRecorder.h"
 
 #include "Notifier.h"
+#include "ProfileFile.h"
 #include "RunHistory.h"
 #include "RunOutput.h"
 
@@ -51,21 +52,6 @@ QByteArray readAnswer(int fd)
         answer.append(buffer, n);
     }
     return answer;
-}
-
-void writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        done += n;
-    }
 }
 
 QString endResult(const QProcess& process)
@@ -178,13 +164,13 @@ int RunRecorderMain(int argc, char** argv)
     // program keeps the default for SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
     if (!process.waitForStarted(-1)) {
-        writeAll(answerFd, "failed " + process.errorString().toUtf8().replace('\n', ' ') + '\n');
+        profile::writeAll(answerFd, "failed " + process.errorString().toUtf8().replace('\n', ' ') + '\n');
         ::close(answerFd);
         return 1;
     }
     // Answered before the line is recorded: the history's lock may be held for a while, and the scheduler
     // (which recorded the start itself before asking for it) is not to wait for that.
-    writeAll(answerFd, "started\n");
+    profile::writeAll(answerFd, "started\n");
     ::close(answerFd);
     RunOutputWriter output(RunOutputFile(line.start, line.section, outputFolder));
     AppendRun(line);
