@@ -331,8 +331,11 @@ public:
         QVariantMap hints;
     };
     QList<Notice> notices;
+    // What the service says it can do; "body-markup" makes it read a body as markup.
+    QStringList capabilities;
 
 public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
     uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap& hints, int)
     {
@@ -481,6 +484,9 @@ TEST_F(NotifiedDesk, OutputOfAJobIsKeptAsItsLastMebibyteAndItsLastLinesAreNotifi
                               .toUtf8(),
                           true);
 
+    // A service that reads bodies as markup gets the printed "<" and "&" escaped, so they show as printed.
+    service.capabilities = {QStringLiteral("body"), QStringLiteral("body-markup")};
+
     leaveAtLeast(30);
     Chronodesk::writeFile(desk.scheduleFile,
                           (QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=big\n") +
@@ -519,7 +525,8 @@ TEST_F(NotifiedDesk, OutputOfAJobIsKeptAsItsLastMebibyteAndItsLastLinesAreNotifi
 
     const TestNotifications::Notice& notice = service.notices.first();
     EXPECT_EQ(notice.summary, QStringLiteral("big.sh --all failed"));
-    EXPECT_TRUE(notice.body.endsWith(QStringLiteral("almost done\n<b>done</b> & ^[[31mred\nfailed: status 2")))
+    EXPECT_TRUE(
+        notice.body.endsWith(QStringLiteral("almost done\n&lt;b&gt;done&lt;/b&gt; &amp; ^[[31mred\nfailed: status 2")))
         << notice.body.toStdString();
 }
 
