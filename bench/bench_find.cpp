@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -155,18 +154,3 @@ BENCHMARK(BM_QTextDocumentFind)->Apply(applyOptions);
 BENCHMARK(BM_FindNext_warm)->Apply(applyOptions);
 BENCHMARK(BM_FindNext_afterEdit)->Apply(applyOptions);
 BENCHMARK(BM_FirstFind)->Apply(applyOptions);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -380,12 +380,3 @@ void BM_Pause_CopyOfTheWhole20MBText(benchmark::State& state)
 BENCHMARK(BM_Pause_CopyOfTheWhole20MBText)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,23 +1,10 @@
 #pragma once
 
-// The program's own command line, read before anything else starts: --help and --version are answered on
-// standard output, an option the program does not know is refused with the usage on standard error. It runs
-// before the Qt application object exists, so it needs no display, and before the single-copy lock is taken.
-//
-// The switch DESIGNMODE stays a plain word matched anywhere in the text (the main window reads it); an
-// argument that holds it is never an unknown option. The toolkit's own options (-style, -platform, ...) are
-// left for Qt.
+// zvcron's own command line (the rules both programs share are in ProgramOptions.h), read before the
+// single-copy lock is taken. The switch DESIGNMODE stays a plain word matched anywhere in the text (the main
+// window reads it); an argument that holds it is never an unknown option.
 
-#include <cstdio>
-#include <string>
-
-enum class StartRequest { Start, Help, Version, UnknownOption };
-
-struct StartOptions
-{
-    StartRequest request = StartRequest::Start;
-    std::string unknownOption; // the first one, for UnknownOption
-};
+#include "ProgramOptions.h"
 
 StartOptions readStartOptions(int argc, const char* const* argv);
 

@@ -366,8 +366,12 @@ bool readDocumentFile(const QString& path, DecodedDocument* document, QString* e
     return true;
 }
 
-bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error, const BeforeInPlace& beforeInPlace)
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error, const BeforeInPlace& beforeInPlace,
+                       bool* partlyWritten)
 {
+    if (partlyWritten) {
+        *partlyWritten = false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         // The folder may refuse the new file that the atomic save needs while the file itself may be
@@ -381,7 +385,12 @@ bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* er
                              .arg(reason);
                 return false;
             }
-            return writeFileInPlace(path, bytes, error);
+            bool changed = false;
+            const bool written = writeFileInPlace(path, bytes, error, &changed);
+            if (partlyWritten) {
+                *partlyWritten = !written && changed;
+            }
+            return written;
         }
         *error = file.errorString();
         return false;

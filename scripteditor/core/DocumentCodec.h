@@ -48,7 +48,8 @@ bool canEncode(const QString& text, TextEncoding encoding);
 using BeforeInPlace = std::function<bool(QString* reason)>;
 
 // Whole-file reading and atomic writing. On failure they return false and put a sentence with the
-// reason in *error; a failed write leaves the file on disk as it was.
+// reason in *error. A failed write leaves the file on disk as it was, except for a write in place that
+// the disk broke off part-way: then *partlyWritten (when given) is set.
 bool readDocumentFile(const QString& path, DecodedDocument* document, QString* error);
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error,
-                       const BeforeInPlace& beforeInPlace = {});
+                       const BeforeInPlace& beforeInPlace = {}, bool* partlyWritten = nullptr);

@@ -48,8 +48,9 @@ bool reserve(int fd, qint64 length, QString* error)
 
 } // namespace
 
-bool writeFileInPlace(const QString& path, const QByteArray& bytes, QString* error)
+bool writeFileInPlace(const QString& path, const QByteArray& bytes, QString* error, bool* changed)
 {
+    *changed = false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         *error = reasonFor(errno);
@@ -67,6 +68,7 @@ bool writeFileInPlace(const QString& path, const QByteArray& bytes, QString* err
             written = false;
             break;
         }
+        *changed = true;
         done += n;
     }
     if (written && (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)) {

@@ -117,10 +117,18 @@ EditorDocument::Saved EditorDocument::saveAs(const QString& path, const QString&
     const SavedBytes written = bytesForSaving(text, format_);
     Saved saved;
     QString reason;
-    if (!writeDocumentFile(path, written.bytes, &reason, beforeInPlace)) {
-        saved.message = QStringLiteral("The document could not be saved as \"%1\".\n%2\n"
-                                       "The file on disk was not changed.")
-                            .arg(path, reason);
+    bool partlyWritten = false;
+    if (!writeDocumentFile(path, written.bytes, &reason, beforeInPlace, &partlyWritten)) {
+        saved.message = QStringLiteral("The document could not be saved as \"%1\".\n%2\n").arg(path, reason);
+        if (!partlyWritten) {
+            saved.message += QStringLiteral("The file on disk was not changed.");
+        } else {
+            saved.message += QStringLiteral("The file on disk may now be only partly written.");
+            // A page is only written over itself once the caller kept a copy of the new text.
+            if (beforeInPlace) {
+                saved.message += QStringLiteral(" The text is kept in Recover Pages until it is saved.");
+            }
+        }
         return saved;
     }
     if (!written.widenedBecause.isEmpty()) {

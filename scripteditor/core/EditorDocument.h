@@ -64,8 +64,8 @@ public:
     };
     // Writes text in the document's format to path and names the document after it, unchanged. Text the
     // format cannot hold, or would read back as other text, is written as UTF-8 and the note says so. A
-    // failed save leaves the file on disk and the document as they were. beforeInPlace: see
-    // writeDocumentFile().
+    // failed save leaves the document as it was, and the file on disk too unless a write in place was
+    // broken off part-way (the message then says so). beforeInPlace: see writeDocumentFile().
     Saved saveAs(const QString& path, const QString& text, const BeforeInPlace& beforeInPlace = {});
     // The same, to the document's own path (the caller asks for a name first when it is untitled).
     Saved save(const QString& text, const BeforeInPlace& beforeInPlace = {})

@@ -1,20 +1,9 @@
 #pragma once
 
-// Scriptel's command line, read before anything else starts: --help and --version are answered on standard
-// output, an option Scriptel does not know is refused with the usage on standard error. It runs before the Qt
-// application object exists, so it needs no display. A file to open is any argument that is no option, or
-// any argument after "--"; the toolkit's own options (-style, -platform, ...) are left for Qt.
+// Scriptel's own command line (the rules both programs share are in ProgramOptions.h). A file to open is any
+// argument that is no option, or any argument after "--".
 
-#include <cstdio>
-#include <string>
-
-enum class StartRequest { Start, Help, Version, UnknownOption };
-
-struct StartOptions
-{
-    StartRequest request = StartRequest::Start;
-    std::string unknownOption; // the first one, for UnknownOption
-};
+#include "ProgramOptions.h"
 
 StartOptions readStartOptions(int argc, const char* const* argv);
 

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-PreviewPage::PreviewPage(const QString& documentPath, const QString& untitledName, const PageText& text,
+PreviewPage::PreviewPage(const QString& documentPath, const QString& untitledName, const TextPieces& text,
                          const DocumentFormat& format, const QString& previewRoot)
     : text_(text), format_(format)
 {

@@ -7,8 +7,8 @@
 // only when a browser asks.
 
 #include "DocumentCodec.h"
-#include "PageText.h"
 #include "SitePath.h"
+#include "TextPieces.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,11 +22,11 @@ public:
     // `documentPath` is the page's file, or empty while the page is untitled. The site root is
     // `previewRoot` when that folder holds the page (links followed), otherwise the page's own folder;
     // an untitled page has no site and is served alone, under its untitled name.
-    PreviewPage(const QString& documentPath, const QString& untitledName, const PageText& text,
+    PreviewPage(const QString& documentPath, const QString& untitledName, const TextPieces& text,
                 const DocumentFormat& format, const QString& previewRoot = QString());
     PreviewPage(const QString& documentPath, const QString& untitledName, const QString& text,
                 const DocumentFormat& format, const QString& previewRoot = QString())
-        : PreviewPage(documentPath, untitledName, PageText(text), format, previewRoot)
+        : PreviewPage(documentPath, untitledName, TextPieces(text), format, previewRoot)
     {
     }
 
@@ -36,7 +36,7 @@ public:
     // Where the page stands in its site: "/page.shtml", "/sub/page.html", "/Untitled.htm".
     QString sitePath() const { return sitePath_; }
     const SiteRoot& site() const { return site_; }
-    const PageText& text() const { return text_; }
+    const TextPieces& text() const { return text_; }
 
     // The page's bytes as Save would write them, made on first use by whichever thread asks first.
     const QByteArray& bytes() const;
@@ -49,7 +49,7 @@ private:
     QString realPath_;
     QString sitePath_;
     SiteRoot site_;
-    PageText text_;
+    TextPieces text_;
     DocumentFormat format_;
 
     mutable std::once_flag encoded_;

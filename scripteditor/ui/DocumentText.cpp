@@ -53,7 +53,7 @@ const QString& DocumentText::of(QTextDocument* document)
     return text_;
 }
 
-const PageText& DocumentText::piecesOf(QTextDocument* document)
+const TextPieces& DocumentText::piecesOf(QTextDocument* document)
 {
     bringUpToDate(document);
     return pieces_;
@@ -105,7 +105,7 @@ void DocumentText::documentChanged(int position, int removed, int added)
     if (position < 0 || removed < 0 || added < 0) {
         loaded_ = false;
         text_ = QString();
-        pieces_ = PageText();
+        pieces_ = TextPieces();
         return;
     }
     // Grow the span of unapplied edits so that it covers this one too (positions of this notice are in the
@@ -135,10 +135,10 @@ void DocumentText::reload()
     }
     if (keeping_ == InPieces) {
         text_ = QString();
-        pieces_ = PageText(text);
+        pieces_.assign(text);
     } else {
         text_ = std::move(text);
-        pieces_ = PageText();
+        pieces_ = TextPieces();
     }
     loaded_ = true;
     dirty_ = false;

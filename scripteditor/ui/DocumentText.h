@@ -7,15 +7,15 @@
 //
 // Positions in the text are the document's positions: every line break is one character ("\n").
 // Find reads the text as shown (a no-break space is a blank, a line separator a line break); Replace, which
-// writes stretches of it back, reads it as saved, with those characters as they are. The Live Preview
-// reads it as saved too, kept in shared pieces: a copy handed over costs nothing, and the next edit copies
-// only the piece it changes, never the whole page.
+// writes stretches of it back, reads it as saved, with those characters as they are. The Live Preview and
+// the snapshots of a modified page read it as saved too, kept in shared pieces: a copy handed to another
+// thread costs nothing, and the next edit copies only the piece it changes, never the whole page.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include "PageText.h"
+#include "TextPieces.h"
 
 class QTextDocument;
 
@@ -30,7 +30,7 @@ public:
 
     // The document's plain text as it is now.
     const QString& of(QTextDocument* document);
-    const PageText& piecesOf(QTextDocument* document);
+    const TextPieces& piecesOf(QTextDocument* document);
 
 private:
     void bringUpToDate(QTextDocument* document);
@@ -41,8 +41,8 @@ private:
     const Characters characters_;
     const Keeping keeping_;
     QPointer<QTextDocument> document_;
-    QString text_;    // InOneString
-    PageText pieces_; // InPieces
+    QString text_;      // InOneString
+    TextPieces pieces_; // InPieces
     bool loaded_ = false;
     // Edits not yet applied to text_: the document's [dirtyFrom_, dirtyToNow_) replaces
     // text_'s [dirtyFrom_, dirtyToBefore_); outside that span the two agree.

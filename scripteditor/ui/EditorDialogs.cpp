@@ -27,7 +27,7 @@ QString runFileDialog(const FileChoice& choice, QWidget* parent, QFileDialog::Ac
     if (!choice.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(choice.defaultSuffix);
     }
-    keepOnScreen(&dialog);
+    keepOnScreen(&dialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }
@@ -70,7 +70,7 @@ public:
     QFont chooseFont(const QFont& current, QWidget* parent) override
     {
         QFontDialog dialog(current, parent);
-        keepOnScreen(&dialog);
+        keepOnScreen(&dialog, true);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFont() : current;
     }
 

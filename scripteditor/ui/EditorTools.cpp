@@ -150,15 +150,13 @@ void EditorTools::replace()
     if (!replace1_) {
         replace1_ = new replace1(host_.hostWindow());
         // Each button's command runs on the page; its outcome goes to the window's status line.
-        using Command = QString (ReplaceCommands::*)(const ReplaceRequest&);
-        auto run = [this](Command command) {
-            return [this, command](const ReplaceRequest& request) {
-                replace1_->showStatus((replaceCommands_->*command)(request));
-            };
-        };
-        connect(replace1_, &replace1::findNextRequested, this, run(&ReplaceCommands::findNext));
-        connect(replace1_, &replace1::replaceRequested, this, run(&ReplaceCommands::replace));
-        connect(replace1_, &replace1::replaceAllRequested, this, run(&ReplaceCommands::replaceAll));
+        connect(replace1_, &replace1::findNextRequested, this,
+                [this](const ReplaceRequest& request) { replace1_->showStatus(replaceCommands_->findNext(request)); });
+        connect(replace1_, &replace1::replaceRequested, this,
+                [this](const ReplaceRequest& request) { replace1_->showStatus(replaceCommands_->replace(request)); });
+        connect(replace1_, &replace1::replaceAllRequested, this, [this](const ReplaceRequest& request) {
+            replace1_->showStatus(replaceCommands_->replaceAll(request));
+        });
     }
     replace1_->showModeless();
 }

@@ -64,7 +64,7 @@ RecoverPagesDialog::RecoverPagesDialog(const QList<PageSnapshot>& pages, QWidget
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { open_->setEnabled(chosenCanBeRead()); });
     open_->setEnabled(chosenCanBeRead());
     resize(640, 300);
-    keepOnScreen(this);
+    keepOnScreen(this, true);
 }
 
 int RecoverPagesDialog::chosenRow() const

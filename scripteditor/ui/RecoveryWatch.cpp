@@ -21,8 +21,10 @@ RecoverPagesDialog::Choice askInWindow(const QList<PageSnapshot>& pages, QWidget
 } // namespace
 
 RecoveryWatch::RecoveryWatch(Form2& form, const QString& folder)
-    : QObject(&form), form_(form), store_(folder), mirror_(form.editingArea()->document(), this), writer_(store_)
+    : QObject(&form), form_(form), store_(folder), writer_(store_)
 {
+    // Taken now, while the page is small: from here on each change costs only what it changed.
+    pageText_.piecesOf(form_.editingArea()->document());
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMs);
     longest_.setSingleShot(true);
@@ -79,7 +81,8 @@ void RecoveryWatch::snapshotNow()
     if (!form_.isModified() || form_.hasEnded()) {
         return;
     }
-    writer_.write(form_.isUntitled() ? QString() : form_.documentPath(), mirror_.text());
+    writer_.write(form_.isUntitled() ? QString() : form_.documentPath(),
+                  pageText_.piecesOf(form_.editingArea()->document()));
 }
 
 void RecoveryWatch::writerFinished(bool ok, const QString& reason)
@@ -120,7 +123,7 @@ void RecoveryWatch::pageLeaving()
         if (unsaved && store.hasAdopted()) {
             // A recovered page the user did not save stays listed for the next start, as it is now.
             QString reason;
-            store.save(path, mirror_.text(), &reason);
+            store.save(path, pageText_.piecesOf(form_.editingArea()->document()), &reason);
             store.leaveAdopted();
         } else {
             store.discard();

@@ -8,8 +8,8 @@
 // first. At start it offers the pages that copies no longer running left behind; a page opened from there
 // stays listed for the next start until it is saved or discarded there.
 
+#include "DocumentText.h"
 #include "PageRecovery.h"
-#include "PageTextMirror.h"
 #include "RecoverPagesDialog.h"
 #include "SnapshotWriter.h"
 
@@ -69,7 +69,7 @@ private:
 
     Form2& form_;
     RecoveryStore store_;
-    PageTextMirror mirror_;
+    DocumentText pageText_{nullptr, DocumentText::AsSaved, DocumentText::InPieces};
     SnapshotWriter writer_; // after the store, so that it stops before the store goes
     QTimer pause_;
     QTimer longest_;

@@ -3,6 +3,7 @@
 
 #include "ClosedFolder.h"
 #include "DocumentCodec.h"
+#include "EditorDocument.h"
 #include "FileBytes.h"
 #include "TinyDisk.h"
 
@@ -14,6 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,8 +91,10 @@ TEST(SaveInPlace, AFullDiskLeavesTheOldPageAndSaysWhy)
             GTEST_SKIP() << "this file system does not let the folder be closed";
         }
         QString error;
-        EXPECT_FALSE(writeDocumentFile(page, QByteArray(64 * 1024, 'n'), &error));
+        bool partlyWritten = true;
+        EXPECT_FALSE(writeDocumentFile(page, QByteArray(64 * 1024, 'n'), &error, {}, &partlyWritten));
         EXPECT_TRUE(error.contains("space", Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_FALSE(partlyWritten);
         EXPECT_EQ(readAll(page), old);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"page.htm"});
     }
@@ -127,6 +133,72 @@ TEST(SaveInPlace, AWriteInPlaceKeepsACopyFirstOrDoesNotHappen)
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(error.contains("the disk is full")) << error.toStdString();
     EXPECT_EQ(readAll(page), "in place");
+}
+
+// A process's file size limit stops a write part-way, after room was reserved: as a disk that fails in
+// the middle of writing would. For as long as this lives, writes past `bytes` fail instead of ending
+// the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_ = {};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+// A write in place that breaks off part-way has changed the page: the user is told so, never that the
+// file on disk was not changed, and that the text is kept to recover.
+TEST(SaveInPlace, AWriteInPlaceBrokenOffPartWayIsToldAsSuch)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("webroot");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString page = folder + "/page.htm";
+    writeBytes(page, QByteArray(100, 'o'));
+    ClosedFolder closed(folder);
+    if (!closed.closed()) {
+        GTEST_SKIP() << "this file system does not let the folder be closed";
+    }
+    int kept = 0;
+    const BeforeInPlace keepFirst = [&](QString*) {
+        ++kept;
+        return true;
+    };
+
+    QString error;
+    bool partlyWritten = false;
+    EditorDocument::Saved saved;
+    {
+        const FileSizeLimit limit(4096);
+        EXPECT_FALSE(writeDocumentFile(page, QByteArray(64 * 1024, 'n'), &error, keepFirst, &partlyWritten));
+        EditorDocument document;
+        saved = document.saveAs(page, QString(64 * 1024, QLatin1Char('m')), keepFirst);
+    }
+    EXPECT_TRUE(partlyWritten);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(kept, 2);
+    EXPECT_NE(readAll(page), QByteArray(100, 'o'));
+
+    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.message.contains("was not changed")) << saved.message.toStdString();
+    EXPECT_TRUE(saved.message.contains("partly written")) << saved.message.toStdString();
+    EXPECT_TRUE(saved.message.contains("Recover Pages")) << saved.message.toStdString();
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST(SnapshotFile, BrokenFilesAreRefusedWithAReason)
         {"line ends mixed in the header", "SCRIPTEL-PAGE-SNAPSHOT 1\r\n%2Fa\n2026-05-04T03:02:01Z\r\ntext"},
         {"binary", QByteArray("\x7F"
                               "ELF\x02\x01\x01\0\0\0\n\n\n\xFF\xFE",
-                              17)},
+                              15)},
         {"a huge first line", QByteArray(3 << 20, 'S') + "\n\n\n"},
         {"text that is not UTF-8", header() + "caf\xE9 and \xC3"},
         {"a path that is not UTF-8", header("%2Fpages%2F%E9.htm") + "text"},

@@ -70,6 +70,32 @@ TEST(TextPieces, ACopyKeepsTheTextItWasTakenWith)
     EXPECT_EQ(text.toString(), QStringLiteral("again"));
 }
 
+// What makes handing a 20 MB page to another thread cheap: a copy shares every piece, and an edit of the
+// original afterwards copies only the piece it changes.
+TEST(TextPieces, ACopySharesItsPiecesAndAnEditCopiesOnlyTheOneItChanges)
+{
+    TextPieces text(QString(1'000'000, QLatin1Char('x')));
+    const TextPieces handedOver = text;
+    text.replace(500'000, 0, QStringLiteral("typed"));
+    QList<const QChar*> ours;
+    QList<const QChar*> theirs;
+    text.forEachPiece([&](QStringView piece) {
+        ours.append(piece.data());
+        return true;
+    });
+    handedOver.forEachPiece([&](QStringView piece) {
+        theirs.append(piece.data());
+        return true;
+    });
+    ASSERT_EQ(ours.size(), theirs.size());
+    ASSERT_GT(ours.size(), 2);
+    qsizetype shared = 0;
+    for (qsizetype i = 0; i < ours.size(); ++i) {
+        shared += ours.at(i) == theirs.at(i);
+    }
+    EXPECT_EQ(shared, ours.size() - 1);
+}
+
 TEST(TextPieces, PiecesComeInOrderAndStopWhenAsked)
 {
     const QString whole = QString(70'000, QLatin1Char('a')) + QString(70'000, QLatin1Char('b'));

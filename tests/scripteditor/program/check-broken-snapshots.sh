@@ -7,7 +7,7 @@ set -uo pipefail
 program=$1
 scratch=$2
 
-. "$(dirname "$0")/recovery-lib.sh"
+. "$(dirname "$0")/check-lib.sh"
 
 # Each kind: a name and the file's bytes (printf format).
 kinds=(

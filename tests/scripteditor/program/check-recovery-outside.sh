@@ -9,7 +9,7 @@ set -uo pipefail
 program=$1
 scratch=$2
 
-. "$(dirname "$0")/recovery-lib.sh"
+. "$(dirname "$0")/check-lib.sh"
 
 page=$scratch/pages/page.htm
 printf '<P>the page on disk</P>\n' >"$page"

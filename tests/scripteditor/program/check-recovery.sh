@@ -9,7 +9,7 @@ set -uo pipefail
 program=$1
 scratch=$2
 
-. "$(dirname "$0")/recovery-lib.sh"
+. "$(dirname "$0")/check-lib.sh"
 
 # Opens the first page the Recover Pages window offers; it must come up under the given title and be
 # modified: closing it asks the save question, left open in $question, with its window in $page_window.

@@ -7,7 +7,7 @@ set -uo pipefail
 program=$1
 scratch=$2
 
-. "$(dirname "$0")/recovery-lib.sh"
+. "$(dirname "$0")/check-lib.sh"
 
 now() { date +%s.%N; }
 # a - b, in seconds with one decimal; and whether a <= b.

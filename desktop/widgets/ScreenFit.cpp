@@ -52,7 +52,7 @@ namespace {
 // Fits the window into the available area; when `centre` is given, its frame's middle goes there first.
 void place(QWidget* window, const std::optional<QPoint>& centre)
 {
-    if (window->isMaximized() || window->isFullScreen()) {
+    if (!window || !window->isWindow() || window->isMaximized() || window->isFullScreen()) {
         return;
     }
     const QRect area = availableArea(window);
@@ -72,25 +72,34 @@ void place(QWidget* window, const std::optional<QPoint>& centre)
     window->move(topLeft);
 }
 
-// A filter sees the show event before the dialog's own handler, so the size and place set here are those the
-// dialog appears with, and the dialog keeps them instead of centring itself again.
+// Watches one window for its showing. A filter sees the show event before the window's own handler, so the
+// size and place set here are those the window appears with (and a dialog keeps them instead of centring
+// itself again).
 class ScreenKeeper : public QObject
 {
 public:
-    explicit ScreenKeeper(QWidget* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+    ScreenKeeper(QWidget* window, bool overParent) : QObject(window), window_(window), overParent_(overParent)
+    {
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == dialog_ && event->type() == QEvent::Show && !event->spontaneous()) {
-            const QWidget* parent = dialog_->parentWidget();
-            placeOver(dialog_, parent ? parent->window() : nullptr);
+        if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+            if (!overParent_) {
+                place(window_, std::nullopt);
+            } else {
+                const QWidget* parent = window_->parentWidget();
+                placeOver(window_, parent ? parent->window() : nullptr);
+            }
         }
         return false;
     }
 
 private:
-    QWidget* dialog_;
+    QWidget* window_;
+    bool overParent_;
 };
 
 } // namespace
@@ -109,7 +118,7 @@ void placeOver(QWidget* window, const QWidget* over)
     place(window, over->frameGeometry().center());
 }
 
-void keepOnScreen(QWidget* dialog)
+void keepOnScreen(QWidget* window, bool overParent)
 {
-    new ScreenKeeper(dialog);
+    new ScreenKeeper(window, overParent);
 }

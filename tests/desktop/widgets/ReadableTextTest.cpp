@@ -1,9 +1,6 @@
-#pragma once
-
 // What keepTextReadable() does to the application's palette, the same for both programs: a theme whose text
 // reads is left alone; where it does not, the colour moves (the selection's background, not its text) until
-// it reads, now and after every later change of the palette. The including test links one program's widgets,
-// whose ReadableText.h declares keepTextReadable.
+// it reads, now and after every later change of the palette.
 
 #include "ReadableText.h"
 #include "TextContrast.h"
@@ -13,10 +10,10 @@
 #include <QApplication>
 #include <QPalette>
 
-namespace readablepalette {
+namespace {
 
 // A palette whose every pair reads well.
-inline QPalette wellChosen()
+QPalette wellChosen()
 {
     QPalette p(QColor(Qt::black), QColor(Qt::white));
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -38,7 +35,7 @@ inline QPalette wellChosen()
     return p;
 }
 
-inline void expectReadableThemesAreKeptAndOthersMended()
+void expectReadableThemesAreKeptAndOthersMended()
 {
     const QPalette before = QApplication::palette();
     keepTextReadable();
@@ -76,4 +73,25 @@ inline void expectReadableThemesAreKeptAndOthersMended()
     QApplication::setPalette(before);
 }
 
-} // namespace readablepalette
+TEST(ReadableText, KeepsReadableThemesAndMendsTheOthers)
+{
+    expectReadableThemesAreKeptAndOthersMended();
+}
+
+TEST(ReadableText, MovesAColourUntilItReadsOnEveryBackground)
+{
+    const QColor red = QColor::fromHsl(0, 190, 110);
+    const QColor light(255, 255, 255);
+    const QColor lightGrey(235, 235, 235);
+    const QColor dark(35, 38, 41);
+    EXPECT_EQ(readableOn(QColor(Qt::black), {light}), QColor(Qt::black)) << "a colour that reads stays";
+    for (const auto& backgrounds : {std::initializer_list<QColor>{light, lightGrey}, {dark}}) {
+        const QColor moved = readableOn(red, backgrounds);
+        for (const QColor& background : backgrounds) {
+            EXPECT_GE(contrastRatio(moved, background), ReadableContrast) << moved.name().toStdString();
+        }
+        EXPECT_EQ(moved.hslHue(), red.hslHue()) << "it stays red";
+    }
+}
+
+} // namespace
