@@ -120,6 +120,34 @@ TEST_F(RunHistoryWindow, OutputPaneShowsTheSelectedRunSafelyAndFollowsIt)
     EXPECT_EQ(window.OutputPane->toPlainText(), QStringLiteral("(No output was kept for this run.)"));
 }
 
+// A run that printed 3 MiB: the pane holds the last mebibyte the file keeps and opens on its last line.
+TEST_F(RunHistoryWindow, OutputPaneOpensOnTheLastLineOfALongRun)
+{
+    const QString folder = dir.filePath(QStringLiteral("output"));
+    const QString stamp = QStringLiteral("1997-06-22T10:30:00Z");
+    AppendRun({stamp, "Event1", "/opt/job", "", "started", {}}, historyFile());
+    AppendRun({stamp, "Event1", "/opt/job", "", "exit 2", "1997-06-22T10:31:00Z"}, historyFile());
+    {
+        RunOutputWriter writer(RunOutputFile(stamp, QStringLiteral("Event1"), folder));
+        for (int i = 0; i < 3 * 1024; ++i) {
+            writer.append(QByteArray("a kilobyte of output, line ") + QByteArray::number(i).rightJustified(4, '0') +
+                          QByteArray(991, '.') + '\n');
+            writer.flush();
+        }
+        writer.append("failed: status 2\n");
+    }
+
+    frmRunHistory window(nullptr, historyFile(), folder);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString shown = window.OutputPane->toPlainText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("failed: status 2\n")));
+    EXPECT_LE(shown.size(), 1024 * 1024);
+    EXPECT_FALSE(shown.contains(QStringLiteral("line 1000."))) << "older than the last mebibyte";
+    QScrollBar* bar = window.OutputPane->verticalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 1000));
+}
+
 TEST_F(RunHistoryWindow, EmptyHistorySaysSo)
 {
     frmRunHistory window(nullptr, historyFile());
