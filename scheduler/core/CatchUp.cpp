@@ -157,7 +157,8 @@ int CatchUp::tick(EventListView& list)
         queue_.pop_front();
         EventType* entry = FindEventEntry(next.eventID);
         // Started since it was queued (by the tick in its minute, or by an edit that reloaded it): passed by.
-        if (!entry || LatestStartOf(*entry) >= next.start || !EventListed(next.eventID)) {
+        // Disabled since: not made up.
+        if (!entry || entry->Disabled || LatestStartOf(*entry) >= next.start || !EventListed(next.eventID)) {
             continue;
         }
         caughtUp_ = true;

@@ -13,6 +13,7 @@
 #include "StartRecord.h"
 #include "Traced.h"
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -29,7 +30,21 @@ std::map<qint16, ShownFailure> shownFailures;
 // succeeded in between.
 QString unwritableShownFor;
 
-// A failed start is recorded in the run history with its shell code, and told on the desktop, once as well.
+// A failed start is recorded in the run history with its shell code and told on the desktop as well as in the
+// message. Not modal to the program: the tick goes on starting other events while the message is open.
+void tell(const EventType& ThisEvent, int code, const QString& text, const QString& title, MsgIcon icon, bool byHand)
+{
+    AppendRun({RunStamp(),
+               EventSection(ThisEvent.EventID),
+               ThisEvent.Program,
+               ThisEvent.CommandLine,
+               QString::number(code) + (byHand ? ByHandMark : QString()),
+               {}});
+    NotifyFailure(title, text);
+    prompter().notify(text, title, icon);
+}
+
+// A scheduled start that fails is tried at every tick of its minute, but the user is told once.
 void tellOncePerMinute(const EventType& ThisEvent, int code, const QString& text, const QString& title, MsgIcon icon)
 {
     const qint64 minute = Now().seconds() / 60;
@@ -38,15 +53,17 @@ void tellOncePerMinute(const EventType& ThisEvent, int code, const QString& text
         return;
     }
     shown = {minute, text};
-    AppendRun({RunStamp(),
-               EventSection(ThisEvent.EventID),
-               ThisEvent.Program,
-               ThisEvent.CommandLine,
-               QString::number(code),
-               {}});
-    NotifyFailure(title, text);
-    // Not modal to the program: the tick goes on starting other events while the message is open.
-    prompter().notify(text, title, icon);
+    tell(ThisEvent, code, text, title, icon, false);
+}
+
+QString notFoundText(const EventType& ThisEvent)
+{
+    return ThisEvent.Program + QLatin1Char('\n') + QStringLiteral("is an invalid file. Please check and try again.");
+}
+
+QString shellErrorMessage(const EventType& ThisEvent, const QString& failure)
+{
+    return QStringLiteral("Error running ") + ThisEvent.Program + QLatin1Char('\n') + failure;
 }
 
 // Sets LastRun to `at` and writes it. When the file refuses the write the run still stands in memory (so the
@@ -115,52 +132,95 @@ QString ShellErrorText(int code)
     }
 }
 
+namespace {
+
+// The file is the truth: an event removed from it by another program since the last load is not started, and
+// nothing is written that would bring its section back.
+bool stillListed(EventType& ThisEvent)
+{
+    if (!EventListed(ThisEvent.EventID)) {
+        MakeEntryInert(ThisEvent);
+        return false;
+    }
+    return true;
+}
+
+// Ordinary files only: a folder, a hidden file or nothing at all is no program.
+bool programFound(const EventType& ThisEvent)
+{
+    return !MyDir(ThisEvent.Program).isEmpty();
+}
+
+// Opens the program through the shell, its start going into the run history under `tag`. The shell's code.
+int openTagged(const EventType& ThisEvent, const RunTag& tag)
+{
+    return ShellOpen(ThisEvent.Program, ThisEvent.CommandLine, SchedulerFolder(), &tag);
+}
+
+void traceRunEvent(const std::function<void()>& body)
+{
+    tracedNoHandler(QLatin1String(MainWindowModule), QStringLiteral("SUB RUNEVENT"),
+                    QStringLiteral("(ThisEvent=<EventType>)"), body);
+}
+
+const QString NotFoundTitle = QStringLiteral("Program Not Found");
+const QString ShellErrorTitle = QStringLiteral("Shell Error");
+
+} // namespace
+
 void RunEvent(EventType& ThisEvent, EventListView& EventList)
 {
-    tracedNoHandler(
-        QLatin1String(MainWindowModule), QStringLiteral("SUB RUNEVENT"), QStringLiteral("(ThisEvent=<EventType>)"),
-        [&] {
-            // The file is the truth: an event removed from it by another program since the last load is not
-            // started, and nothing is written that would bring its section back.
-            if (!EventListed(ThisEvent.EventID)) {
-                MakeEntryInert(ThisEvent);
-                return;
+    traceRunEvent([&] {
+        if (!stillListed(ThisEvent)) {
+            return;
+        }
+        if (!programFound(ThisEvent)) {
+            tellOncePerMinute(ThisEvent, 2, notFoundText(ThisEvent), NotFoundTitle, MsgIcon::Critical);
+            // Counts as run, so the rest of this minute's ticks pass it by.
+            recordRun(ThisEvent, Now());
+            return;
+        }
+        // Started in this minute already, by a scheduler that ended before it wrote LastRun (or before an edit
+        // wrote LastRun=0): not again. What that one did not write is written now.
+        if (const auto recorded = LastRecordedStart(ThisEvent.EventID); recorded && sameMinute(*recorded, Now())) {
+            if (*recorded > ThisEvent.LastRun) {
+                writeRun(ThisEvent, EventList, *recorded);
             }
-            // Ordinary files only: a folder, a hidden file or nothing at all is no program.
-            if (MyDir(ThisEvent.Program).isEmpty()) {
-                tellOncePerMinute(ThisEvent, 2,
-                                  ThisEvent.Program + QLatin1Char('\n') +
-                                      QStringLiteral("is an invalid file. Please check and try again."),
-                                  QStringLiteral("Program Not Found"), MsgIcon::Critical);
-                // Counts as run, so the rest of this minute's ticks pass it by.
-                recordRun(ThisEvent, Now());
-                return;
-            }
-            // Started in this minute already, by a scheduler that ended before it wrote LastRun (or
-            // before an edit wrote LastRun=0): not again. What that one did not write is written now.
-            if (const auto recorded = LastRecordedStart(ThisEvent.EventID); recorded && sameMinute(*recorded, Now())) {
-                if (*recorded > ThisEvent.LastRun) {
-                    writeRun(ThisEvent, EventList, *recorded);
-                }
-                return;
-            }
-            // The start is on disk before the program is: whatever happens to this process from here
-            // on, the start is not made twice.
-            const QString stamp = RunStamp();
-            RecordStartAttempt(ThisEvent.EventID, stamp);
-            const RunTag tag{stamp, EventSection(ThisEvent.EventID), ThisEvent.CommandLine};
-            const int code = ShellOpen(ThisEvent.Program, ThisEvent.CommandLine, SchedulerFolder(), &tag);
-            const QString failure = ShellErrorText(code);
-            if (!failure.isEmpty()) {
-                // Not counted as run: the next tick of the same minute tries again.
-                RecordStartRefused(ThisEvent.EventID, stamp, code);
-                tellOncePerMinute(ThisEvent, code,
-                                  QStringLiteral("Error running ") + ThisEvent.Program + QLatin1Char('\n') + failure,
-                                  QStringLiteral("Shell Error"), MsgIcon::Exclamation);
-                return;
-            }
-            writeRun(ThisEvent, EventList, Now());
-        });
+            return;
+        }
+        // The start is on disk before the program is: whatever happens to this process from here on, the start
+        // is not made twice.
+        const QString stamp = RunStamp();
+        RecordStartAttempt(ThisEvent.EventID, stamp);
+        const int code = openTagged(ThisEvent, {stamp, EventSection(ThisEvent.EventID), ThisEvent.CommandLine});
+        const QString failure = ShellErrorText(code);
+        if (!failure.isEmpty()) {
+            // Not counted as run: the next tick of the same minute tries again.
+            RecordStartRefused(ThisEvent.EventID, stamp, code);
+            tellOncePerMinute(ThisEvent, code, shellErrorMessage(ThisEvent, failure), ShellErrorTitle,
+                              MsgIcon::Exclamation);
+            return;
+        }
+        writeRun(ThisEvent, EventList, Now());
+    });
+}
+
+void RunEventByHand(EventType& ThisEvent)
+{
+    traceRunEvent([&] {
+        if (!stillListed(ThisEvent)) {
+            return;
+        }
+        if (!programFound(ThisEvent)) {
+            tell(ThisEvent, 2, notFoundText(ThisEvent), NotFoundTitle, MsgIcon::Critical, true);
+            return;
+        }
+        const int code =
+            openTagged(ThisEvent, {RunStamp(), EventSection(ThisEvent.EventID), ThisEvent.CommandLine, true});
+        if (const QString failure = ShellErrorText(code); !failure.isEmpty()) {
+            tell(ThisEvent, code, shellErrorMessage(ThisEvent, failure), ShellErrorTitle, MsgIcon::Exclamation, true);
+        }
+    });
 }
 
 void ForgetShownLaunchFailures()

@@ -29,5 +29,13 @@ QString ShellErrorText(int code);
 // and the description and the list are left alone. Traced without a handler of its own.
 void RunEvent(EventType& ThisEvent, EventListView& EventList);
 
+// Starts ThisEvent's program now, because the user asked (Run Now), through the same launch as RunEvent: the
+// same messages (each one shown, as the user asked for this start) and the same run history, whose start line
+// says it was by hand. Nothing of the schedule changes: LastRun, the description and the list stay, and no
+// start is recorded for the repeat guard or for making up missed starts, so the event's scheduled starts are
+// made as if this one had not happened. A disabled event starts all the same. An event no longer listed in the
+// schedule file is not started (and its entry made inert). Traced without a handler of its own.
+void RunEventByHand(EventType& ThisEvent);
+
 // Forgets which failures have been shown, so each is shown again (the start of a test).
 void ForgetShownLaunchFailures();

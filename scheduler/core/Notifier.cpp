@@ -21,6 +21,21 @@ bool sessionBusAvailable()
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
 }
 
+// Whether the service reads the body as markup; asked once per process. A body is then escaped, so that a
+// "<" or "&" a program printed is shown as it is and never taken for markup.
+bool bodyIsMarkup(QDBusConnection& bus)
+{
+    static const bool markup = [&bus] {
+        const QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities"));
+        const QDBusMessage reply = bus.call(call, QDBus::Block, WaitMs);
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+               reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+    }();
+    return markup;
+}
+
 } // namespace
 
 void NotifyFailure(const QString& summary, const QString& body, bool wait)
@@ -37,8 +52,8 @@ void NotifyFailure(const QString& summary, const QString& body, bool wait)
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     const QVariantMap hints = {{QStringLiteral("urgency"), QVariant::fromValue(CriticalUrgency)},
                                {QStringLiteral("desktop-entry"), QString::fromLatin1(DesktopEntryId)}};
-    call << QStringLiteral("Chronodesk") << uint(0) << QString::fromLatin1(DesktopEntryId) << summary << body
-         << QStringList() << hints << int(-1);
+    call << QStringLiteral("Chronodesk") << uint(0) << QString::fromLatin1(DesktopEntryId) << summary
+         << (bodyIsMarkup(bus) ? body.toHtmlEscaped() : body) << QStringList() << hints << int(-1);
     if (wait) {
         bus.call(call, QDBus::Block, WaitMs);
     } else {

@@ -8,6 +8,7 @@
 // The desktop entry (and icon) id the notices name as their sender.
 inline constexpr const char* DesktopEntryId = "com.zentrova.chronodesk";
 
-// Sends a critical notice. `wait` waits (briefly) for the service to take it: for a process that ends right
-// after; otherwise the notice is sent and not awaited.
+// Sends a critical notice. The body is plain text: escaped for a service that reads it as markup. `wait` waits
+// (briefly) for the service to take it: for a process that ends right after; otherwise the notice is sent and not
+// awaited.
 void NotifyFailure(const QString& summary, const QString& body, bool wait = false);

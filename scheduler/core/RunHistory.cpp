@@ -159,9 +159,19 @@ QList<RunLine> ReadRuns(const QString& file)
     return lines;
 }
 
+QString StartResultOf(const RunLine& line)
+{
+    return StartedByHand(line) ? line.result.chopped(ByHandMark.size()) : line.result;
+}
+
+bool StartedByHand(const RunLine& line)
+{
+    return line.result.endsWith(ByHandMark);
+}
+
 bool RunEntry::failed() const
 {
-    if (started.result != QLatin1String("started")) {
+    if (StartResultOf(started) != StartedResult) {
         return true;
     }
     return !exitStatus.isEmpty() && exitStatus != QLatin1String("exit 0");

@@ -18,8 +18,8 @@ QString RunHistoryFile();
 inline constexpr qint64 RunHistoryMaxBytes = 512 * 1024;
 
 // One line: start time (ISO 8601 with offset), event section, program, arguments, result and, on the line
-// written when the program ended, its end time. The result of a start line is "started" or the shell's code;
-// of an end line "exit N" or "signal N".
+// written when the program ended, its end time. The result of a start line is "started" or the shell's code,
+// followed by ByHandMark for a start the user asked for (Run Now); of an end line "exit N" or "signal N".
 struct RunLine
 {
     QString start;
@@ -29,6 +29,13 @@ struct RunLine
     QString result;
     QString end;
 };
+
+inline const QString StartedResult = QStringLiteral("started");
+inline const QString ByHandMark = QStringLiteral(" (by hand)");
+
+// The result of a start line without its by-hand mark, and whether it has one.
+QString StartResultOf(const RunLine& line);
+bool StartedByHand(const RunLine& line);
 
 // The current time of the scheduler's clock as ISO 8601 text with its offset.
 QString RunStamp();

@@ -1,9 +1,13 @@
 #include "RunRecorder.h"
 
 #include "Notifier.h"
+#include "ProfileFile.h"
 #include "RunHistory.h"
+#include "RunOutput.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cerrno>
@@ -18,6 +22,11 @@ QString recorderProgram;
 
 // How long the scheduler waits for the recorder to say whether the program started.
 constexpr int AnswerTimeoutMs = 10000;
+// How often what the program printed reaches its file, so a window following the run sees it in time.
+constexpr int OutputFlushMs = 250;
+// The lines of output a failure's notice carries.
+constexpr int NoticeOutputLines = 3;
+constexpr int NoticeLineChars = 200;
 
 // Reads the recorder's one-line answer; empty when it ended without one.
 QByteArray readAnswer(int fd)
@@ -45,28 +54,41 @@ QByteArray readAnswer(int fd)
     return answer;
 }
 
-void writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        done += n;
-    }
-}
-
 QString endResult(const QProcess& process)
 {
     return process.exitStatus() == QProcess::CrashExit ? QStringLiteral("signal %1").arg(process.exitCode())
                                                        : QStringLiteral("exit %1").arg(process.exitCode());
 }
 
+// Passes what the program prints to its output file until the program ends.
+void keepOutput(QProcess& process, RunOutputWriter& output)
+{
+    QElapsedTimer sinceFlush;
+    sinceFlush.start();
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(OutputFlushMs);
+        output.append(process.readAll());
+        if (sinceFlush.elapsed() >= OutputFlushMs) {
+            output.flush();
+            sinceFlush.restart();
+        }
+    }
+    output.append(process.readAll());
+    output.flush();
+}
+
 } // namespace
+
+QString RunTag::startedResult() const
+{
+    return byHand ? StartedResult + ByHandMark : StartedResult;
+}
+
+QString RunNoticeName(const QString& program, const QString& arguments)
+{
+    const QString name = QFileInfo(program).fileName();
+    return arguments.isEmpty() ? name : name + QLatin1Char(' ') + arguments;
+}
 
 void setRecorderProgram(const QString& executable)
 {
@@ -85,8 +107,13 @@ RecordedStart StartRecorded(const QString& program, const QStringList& arguments
     }
     // The write end goes to the recorder (and only to it: this thread starts no other process meanwhile).
     ::fcntl(fds[1], F_SETFD, 0);
-    QStringList recorderArguments = {
-        QString::fromLatin1(RecorderSwitch), QString::number(fds[1]), tag.start, tag.section, tag.arguments, program};
+    QStringList recorderArguments = {QString::fromLatin1(RecorderSwitch),
+                                     QString::number(fds[1]),
+                                     tag.start,
+                                     tag.section,
+                                     tag.arguments,
+                                     tag.startedResult(),
+                                     program};
     recorderArguments += arguments;
     QProcess recorder;
     recorder.setProgram(recorderProgram);
@@ -113,7 +140,7 @@ RecordedStart StartRecorded(const QString& program, const QStringList& arguments
 
 int RunRecorderMain(int argc, char** argv)
 {
-    if (argc < 7) {
+    if (argc < 8) {
         return 2;
     }
     const int answerFd = QByteArray(argv[2]).toInt();
@@ -121,12 +148,15 @@ int RunRecorderMain(int argc, char** argv)
     ::fcntl(answerFd, F_SETFD, FD_CLOEXEC);
     QCoreApplication app(argc, argv);
     const QStringList all = QCoreApplication::arguments();
-    RunLine line{all.at(3), all.at(4), all.at(6), all.at(5), QStringLiteral("started"), {}};
+    RunLine line{all.at(3), all.at(4), all.at(7), all.at(5), all.at(6), {}};
 
+    // Room for this run's output before it starts; the folder is brought down to its limit again at the end.
+    const QString outputFolder = RunOutputFolder();
+    PruneRunOutputs(outputFolder, RunOutputFolderMaxBytes - RunOutputMaxBytes);
     QProcess process;
     process.setProgram(line.program);
-    process.setArguments(all.mid(7));
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setArguments(all.mid(8));
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     // The scheduler may be gone before it reads the answer (closed, or ended with the session); the answer is
@@ -134,24 +164,28 @@ int RunRecorderMain(int argc, char** argv)
     // program keeps the default for SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
     if (!process.waitForStarted(-1)) {
-        writeAll(answerFd, "failed " + process.errorString().toUtf8().replace('\n', ' ') + '\n');
+        profile::writeAll(answerFd, "failed " + process.errorString().toUtf8().replace('\n', ' ') + '\n');
         ::close(answerFd);
         return 1;
     }
     // Answered before the line is recorded: the history's lock may be held for a while, and the scheduler
     // (which recorded the start itself before asking for it) is not to wait for that.
-    writeAll(answerFd, "started\n");
+    profile::writeAll(answerFd, "started\n");
     ::close(answerFd);
+    RunOutputWriter output(RunOutputFile(line.start, line.section, outputFolder));
     AppendRun(line);
 
-    process.waitForFinished(-1);
+    keepOutput(process, output);
     line.result = endResult(process);
     line.end = RunStamp();
     AppendRun(line);
+    PruneRunOutputs(outputFolder, RunOutputFolderMaxBytes);
     if (line.result != QLatin1String("exit 0")) {
-        NotifyFailure(QStringLiteral("%1 failed").arg(line.section),
-                      line.program + QLatin1Char(' ') + line.arguments + QStringLiteral("\nended with ") + line.result,
-                      true);
+        QString body = line.program + QLatin1Char(' ') + line.arguments + QStringLiteral("\nended with ") + line.result;
+        for (const QString& outputLine : output.lastLines(NoticeOutputLines)) {
+            body += QLatin1Char('\n') + outputLine.left(NoticeLineChars);
+        }
+        NotifyFailure(QStringLiteral("%1 failed").arg(RunNoticeName(line.program, line.arguments)), body, true);
     }
     return 0;
 }

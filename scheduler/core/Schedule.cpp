@@ -158,10 +158,12 @@ void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
                 entry.StartTime = CDate(readEventKey(section, ScheduleKeys::StartTime, QString()));
                 entry.StartDate = CDate(readEventKey(section, ScheduleKeys::StartDate, loadTime));
                 entry.LastRun = CDate(readEventKey(section, ScheduleKeys::LastRun, QStringLiteral("0")));
+                entry.Disabled = readEventKey(section, ScheduleKeys::Disabled, QString()) == QLatin1String("1");
                 const auto unrecorded = unrecordedRuns.find(entry.EventID);
                 if (unrecorded != unrecordedRuns.end() && entry.LastRun < unrecorded->second) {
                     entry.LastRun = unrecorded->second;
                 }
+                ThisList.markDisabled(count - 1, entry.Disabled);
                 slot = std::move(entry);
             } catch (...) {
                 const bool known = !ReloadArray && reportedMalformed.count(n) > 0;
@@ -181,6 +183,23 @@ void FillListWithEvents(EventListView& ThisList, bool ReloadArray)
             reportLoadFailure(firstFailure);
         }
     });
+}
+
+bool SetEventDisabled(qint16 eventID, bool disabled)
+{
+    // An event another program removed meanwhile gets nothing written: its section would come back.
+    if (!EventListed(eventID)) {
+        return false;
+    }
+    if (!WritePrivateProfileString(EventSection(eventID), ScheduleKeys::Disabled,
+                                   disabled ? std::optional<QString>(QStringLiteral("1")) : std::nullopt,
+                                   Globals::ScheduleFile)) {
+        return false;
+    }
+    if (EventType* entry = FindEventEntry(eventID)) {
+        entry->Disabled = disabled;
+    }
+    return true;
 }
 
 qint16 AllocateEventID()

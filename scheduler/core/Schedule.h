@@ -39,10 +39,11 @@ struct EventType
     qint16 EventID = 0;
     QString Program;
     QString CommandLine;
-    QString Frequency;  // "ONETIME", "DAILY", "WEEKLY", "MONTHLY"; any other text is never due
-    DateTime StartDate; // only its year, month, day and weekday count
-    DateTime StartTime; // a time of day on the zero date
-    DateTime LastRun;   // zero when never run
+    QString Frequency;     // "ONETIME", "DAILY", "WEEKLY", "MONTHLY"; any other text is never due
+    DateTime StartDate;    // only its year, month, day and weekday count
+    DateTime StartTime;    // a time of day on the zero date
+    DateTime LastRun;      // zero when never run
+    bool Disabled = false; // Disabled=1: never due (Run Now still starts it)
 };
 
 // The one-based table of events. It starts unallocated; a reload that finds no event leaves it as it was.
@@ -87,6 +88,12 @@ public:
     // at endAdding, as long as every other call in between sees them already added.
     virtual void beginAdding() {}
     virtual void endAdding() {}
+    // Marks item `index` as the item of a disabled event (a list may draw it so); items start enabled.
+    virtual void markDisabled(int index, bool disabled)
+    {
+        Q_UNUSED(index);
+        Q_UNUSED(disabled);
+    }
 };
 
 // A list with no widget behind it.
@@ -125,6 +132,11 @@ public:
 // rewritten where they stand; meeting more events than the table holds fails with error 9 and ends it.
 // A run kept by KeepUnrecordedRun wins over an earlier LastRun read from the file.
 void FillListWithEvents(EventListView& ThisList, bool ReloadArray);
+
+// Disables event n (Disabled=1 in its section) or enables it (the key removed); nothing else in the file
+// changes. The table entry follows. Nothing is written for an event no longer listed in the file. False when
+// nothing was written.
+bool SetEventDisabled(qint16 eventID, bool disabled);
 
 // Reserves the next event number: MaxEventID + 1, written back at once. Throws RuntimeError 6 past 32767
 // and 13 when MaxEventID is no number (the caller is traced).

@@ -22,6 +22,8 @@ inline const QString Frequency = QStringLiteral("Frequency");
 inline const QString StartTime = QStringLiteral("StartTime");
 inline const QString StartDate = QStringLiteral("StartDate");
 inline const QString LastRun = QStringLiteral("LastRun");
+// "1" while the event is disabled: listed, never started by the schedule. Absent otherwise.
+inline const QString Disabled = QStringLiteral("Disabled");
 // ...and the editor's memory of how it composed CommandLine.
 inline const QString MissionList = QStringLiteral("MissionList");
 inline const QString Close = QStringLiteral("Close");

@@ -140,6 +140,34 @@ bool Scheduler::deleteEvent(int index)
     return selected;
 }
 
+bool Scheduler::runNow(qint16 eventID)
+{
+    bool found = false;
+    traced(MainWindowModule, "SUB RUNNOW", "()", [&] {
+        EventType* entry = FindEventEntry(eventID);
+        found = entry != nullptr;
+        if (found) {
+            RunEventByHand(*entry);
+        }
+    });
+    return found;
+}
+
+bool Scheduler::setEventDisabled(qint16 eventID, bool disabled)
+{
+    if (!SetEventDisabled(eventID, disabled)) {
+        return false;
+    }
+    // Our own write: not a reason to reload, which would move the selection back to the first row.
+    noteOwnWrite();
+    for (int i = 0; i < list_.count(); ++i) {
+        if (list_.itemData(i) == eventID) {
+            list_.markDisabled(i, disabled);
+        }
+    }
+    return true;
+}
+
 void Scheduler::pause()
 {
     catchUp_.pause();

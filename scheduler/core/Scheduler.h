@@ -48,6 +48,13 @@ public:
     // Deletes the event of list item `index` (DeleteEvent) with the timer off; false when no item is there.
     bool deleteEvent(int index);
 
+    // Starts event n now (Run Now, RunEventByHand): nothing of its schedule changes. False when the table holds
+    // no such event.
+    bool runNow(qint16 eventID);
+
+    // Disables or enables event n (SetEventDisabled); its list item follows. False when nothing was written.
+    bool setEventDisabled(qint16 eventID, bool disabled);
+
     // Holds every start until the matching resume() (pauses nest); the ticks go on showing the clock, and what
     // falls due meanwhile is made up after. Use StartsHeld around a dialog.
     void pause();

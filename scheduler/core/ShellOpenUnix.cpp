@@ -191,7 +191,7 @@ int ShellOpen(const QString& file, const QString& parameters, const QString& wor
     const int code = openFile(file, parameters, workingFolder, tag, recorded);
     // A failure is the caller's to record: it knows whether the start is tried again.
     if (tag && !recorded && code > 32) {
-        AppendRun({tag->start, tag->section, file, tag->arguments, QStringLiteral("started"), {}});
+        AppendRun({tag->start, tag->section, file, tag->arguments, tag->startedResult(), {}});
     }
     return code;
 }

@@ -49,6 +49,9 @@ SkippedTimes SkippedBefore(const DateTime& now, const QTimeZone& zone)
 
 bool IsEventDue(const EventType& entry, const DateTime& currentMinute, const DateTime& now, const SkippedTimes& skipped)
 {
+    if (entry.Disabled) {
+        return false;
+    }
     const bool timeMatches = StartTimeMatches(entry, currentMinute) || skipped.contains(entry.StartTime);
     const bool guardPasses = std::llabs(HoursDiff(now, entry.LastRun)) > 1;
     if (!timeMatches || !guardPasses) {

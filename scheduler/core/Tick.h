@@ -42,7 +42,7 @@ SkippedTimes SkippedBefore(const DateTime& now, const QTimeZone& zone);
 //            that day (the real month length: 29 February in a leap year)
 //   ONETIME  as DAILY, on the date of StartDate
 //   other    never
-// A start time among `skipped` matches as well.
+// A disabled entry is never due. A start time among `skipped` matches as well.
 bool IsEventDue(const EventType& entry, const DateTime& currentMinute, const DateTime& now,
                 const SkippedTimes& skipped = {});
 

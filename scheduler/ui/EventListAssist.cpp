@@ -6,6 +6,7 @@
 #include "EventListModel.h"
 #include "NextStart.h"
 #include "Schedule.h"
+#include "Scheduler.h"
 #include "frmRunHistory.h"
 
 #include <QHelpEvent>
@@ -18,8 +19,8 @@
 // line up, and a reload may put another event at the same row. Everything here therefore goes from the row to
 // the event number, and from the number to the table entry or the event's keys.
 
-EventListAssist::EventListAssist(QListView* list, std::function<void()> scheduleWritten)
-    : QObject(list), list_(list), scheduleWritten_(std::move(scheduleWritten))
+EventListAssist::EventListAssist(QListView* list, Scheduler& scheduler)
+    : QObject(list), list_(list), scheduler_(scheduler)
 {
     // The list's tooltip events reach its viewport, not the list itself.
     list_->viewport()->installEventFilter(this);
@@ -39,6 +40,9 @@ QString EventListAssist::toolTipFor(int row) const
 {
     const qint16 eventID = eventAt(row);
     const EventType* entry = eventID != 0 ? FindEventEntry(eventID) : nullptr;
+    if (entry && entry->Disabled) {
+        return QStringLiteral("Disabled");
+    }
     return entry ? NextStartText(*entry, Now(), ClockZone()) : QString();
 }
 
@@ -62,8 +66,20 @@ void EventListAssist::setCatchUpOf(qint16 eventID, bool on)
     SetCatchUpEnabled(eventID, on);
     // Our own write: the scheduler must not take it for another program's change and reload, which would
     // move the selection back to the first row.
-    if (scheduleWritten_) {
-        scheduleWritten_();
+    scheduler_.noteOwnWrite();
+}
+
+void EventListAssist::runNow(int row)
+{
+    if (const qint16 eventID = eventAt(row); eventID != 0) {
+        scheduler_.runNow(eventID);
+    }
+}
+
+void EventListAssist::setDisabled(int row, bool disabled)
+{
+    if (const qint16 eventID = eventAt(row); eventID != 0) {
+        scheduler_.setEventDisabled(eventID, disabled);
     }
 }
 
@@ -90,18 +106,33 @@ bool EventListAssist::eventFilter(QObject* watched, QEvent* event)
 
 void EventListAssist::showMenu(const QPoint& pos)
 {
-    const int row = list_->indexAt(pos).row();
+    // The row under the pointer, else the selected one (the menu key).
+    int row = list_->indexAt(pos).row();
+    if (row < 0 && list_->selectionModel()->isSelected(list_->currentIndex())) {
+        row = list_->currentIndex().row();
+    }
     // Taken before the menu opens: the ticks go on while it is open, and a reload of the schedule file (another
     // program changed it) may put another event at this row.
     const qint16 eventID = eventAt(row);
+    const EventType* entry = eventID != 0 ? FindEventEntry(eventID) : nullptr;
+    const bool disabled = entry && entry->Disabled;
     QMenu menu(list_);
+    QAction* runNow = menu.addAction(QStringLiteral("Run &Now"));
+    runNow->setEnabled(eventID != 0);
+    QAction* disable = menu.addAction(disabled ? QStringLiteral("&Enable") : QStringLiteral("&Disable"));
+    disable->setEnabled(eventID != 0);
+    menu.addSeparator();
     QAction* history = menu.addAction(QStringLiteral("Run &History..."));
     QAction* catchUp = menu.addAction(QStringLiteral("Run &Missed Starts"));
     catchUp->setCheckable(true);
     catchUp->setEnabled(eventID != 0);
     catchUp->setChecked(eventID != 0 && CatchUpEnabled(eventID));
     QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(pos));
-    if (chosen == history) {
+    if (chosen == runNow) {
+        scheduler_.runNow(eventID);
+    } else if (chosen == disable) {
+        scheduler_.setEventDisabled(eventID, !disabled);
+    } else if (chosen == history) {
         showRunHistory();
     } else if (chosen == catchUp) {
         setCatchUpOf(eventID, catchUp->isChecked());

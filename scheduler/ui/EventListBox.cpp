@@ -62,6 +62,17 @@ void EventListBox::flush() const
     }
 }
 
+void EventListBox::markDisabled(int index, bool disabled)
+{
+    // An item still held back is marked where it waits, so a load stays one insertion.
+    const int shown = model_->rowCount();
+    if (index >= shown && index - shown < int(pending_.size())) {
+        pending_[std::size_t(index - shown)].disabled = disabled;
+    } else if (index >= 0 && index < shown) {
+        model_->setDisabled(index, disabled);
+    }
+}
+
 int EventListBox::count() const
 {
     flush();

@@ -29,6 +29,7 @@ public:
     // Items added in a run go into the view together: one insertion instead of one per item.
     void beginAdding() override;
     void endAdding() override;
+    void markDisabled(int index, bool disabled) override;
 
 private:
     // Puts the held-back items into the model; every call but addItem does this first.

@@ -1,5 +1,11 @@
 #include "EventListModel.h"
 
+#include "ReadableText.h"
+
+#include <QBrush>
+#include <QPalette>
+#include <QWidget>
+
 #include <iterator>
 
 int EventListModel::rowCount(const QModelIndex& parent) const
@@ -19,6 +25,8 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const
         return row.text;
     case EventNumberRole:
         return row.eventNumber;
+    case Qt::ForegroundRole:
+        return row.disabled ? QVariant(QBrush(disabledTextColour())) : QVariant();
     default:
         return QVariant();
     }
@@ -37,6 +45,26 @@ void EventListModel::append(std::vector<Row>&& rows)
         rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
     endInsertRows();
+}
+
+QColor EventListModel::disabledTextColour() const
+{
+    const auto* view = qobject_cast<const QWidget*>(QObject::parent());
+    const QPalette palette = view ? view->palette() : QPalette();
+    return readableOn(palette.color(QPalette::Disabled, QPalette::Text),
+                      {palette.color(QPalette::Active, QPalette::Base),
+                       palette.color(QPalette::Inactive, QPalette::Base),
+                       palette.color(QPalette::Active, QPalette::AlternateBase)});
+}
+
+void EventListModel::setDisabled(int row, bool disabled)
+{
+    if (rows_[std::size_t(row)].disabled == disabled) {
+        return;
+    }
+    rows_[std::size_t(row)].disabled = disabled;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {Qt::ForegroundRole});
 }
 
 void EventListModel::remove(int row)

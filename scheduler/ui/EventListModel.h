@@ -2,9 +2,11 @@
 
 // The main window's event list as rows of text, each with its event number. The list holds tens of
 // thousands of events at most, filled in one run at start and at every reload, so the rows are kept in one
-// array instead of one item object each.
+// array instead of one item object each. The rows of disabled events are drawn in the palette's disabled text
+// colour (of the view the model belongs to), made readable on the list's background where the theme's is not.
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QString>
 
 #include <vector>
@@ -21,6 +23,7 @@ public:
     {
         QString text;
         int eventNumber = 0;
+        bool disabled = false; // drawn in the disabled text colour
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -32,6 +35,9 @@ public:
     const QString& text(int row) const { return rows_[std::size_t(row)].text; }
     int eventNumber(int row) const { return rows_[std::size_t(row)].eventNumber; }
 
+    bool disabled(int row) const { return rows_[std::size_t(row)].disabled; }
+    void setDisabled(int row, bool disabled);
+
     // Adds the rows at the end, in one insertion.
     void append(std::vector<Row>&& rows);
     // Removes the row; `row` must be in the list.
@@ -39,5 +45,7 @@ public:
     void clear();
 
 private:
+    QColor disabledTextColour() const;
+
     std::vector<Row> rows_;
 };

@@ -133,7 +133,7 @@ frmScheduleGrid::frmScheduleGrid(const GridStartup& startup, QWidget* parent)
     // The engine's timer runs from here on; its first tick comes a second after the load.
     scheduler_ = std::make_unique<Scheduler>(*listBox_);
     TickTimer = scheduler_->tickTimer();
-    assist_ = new EventListAssist(EventList, [this] { scheduler_->noteOwnWrite(); });
+    assist_ = new EventListAssist(EventList, *scheduler_);
 
     connect(NewEventButton, &QPushButton::clicked, this, &frmScheduleGrid::NewEventButton_Click);
     connect(ModifyEventButton, &QPushButton::clicked, this, &frmScheduleGrid::ModifyEventButton_Click);

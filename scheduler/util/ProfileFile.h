@@ -107,6 +107,10 @@ struct Replaced
 // are removed first; call within the file's WriteTurn.
 Replaced replaceWhole(const QByteArray& path, const QByteArray& content);
 
+// Writes all of `bytes` at the descriptor's position, going on after interruptions; false when the system
+// refused part of them.
+bool writeAll(int fd, const QByteArray& bytes);
+
 // A clock for "how long ago", in nanoseconds: cheap to read, moving in steps of cheapClockStepNanoseconds().
 std::int64_t cheapClockNanoseconds();
 std::int64_t cheapClockStepNanoseconds();

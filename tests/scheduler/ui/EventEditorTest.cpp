@@ -452,6 +452,22 @@ TEST_F(EventEditor, FinishedAcceptsOneHundredTwentyEightCharacters)
     EXPECT_EQ(editor.result(), QDialog::Accepted);
 }
 
+// A disabled event stays disabled through an edit: Finished writes its own keys and leaves Disabled alone.
+TEST_F(EventEditor, FinishedKeepsADisabledEventDisabled)
+{
+    const QString batch = makeProgram(QStringLiteral("BACKUP.BAT"));
+    storeTime(1);
+    store(QStringLiteral("Event1"), QStringLiteral("Disabled"), QStringLiteral("1"));
+    ScriptedEditor editor;
+    editor.script = [&](ScriptedEditor& e) {
+        e.ProgramText->setText(batch);
+        e.FinishedButton->click();
+    };
+    editor.Init(1);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(stored("Event1", "Disabled"), QStringLiteral("1"));
+}
+
 TEST_F(EventEditor, FinishedWritesTheEventInOrderAndReopensWithLastRunZero)
 {
     const QString batch = makeProgram(QStringLiteral("backup.bat"));

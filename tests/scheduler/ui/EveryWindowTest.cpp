@@ -12,6 +12,7 @@
 #include "PrintModule.h"
 #include "ReadableText.h"
 #include "RunHistory.h"
+#include "RunOutput.h"
 #include "frmFAILSAFE.h"
 #include "frmRunHistory.h"
 #include "frmScheduleEvent.h"
@@ -49,6 +50,9 @@ protected:
         startPalette = QApplication::palette();
         keepTextReadable(); // as the program does at start
         writeEvents(2, {1, 2});
+        // A disabled event's row is drawn in its own colour, which must read as well.
+        ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("Event2"), QStringLiteral("Disabled"), QStringLiteral("1"),
+                                              scheduleFile()));
         grid = makeGrid();
         gridtest::setCurrentRow(grid->EventList, 0); // a selected row shows in the selection's colours
         grid->show();
@@ -138,7 +142,15 @@ const WindowCase windowCases[] = {
                         QString(), QStringLiteral("signal 9"), QStringLiteral("1997-06-22T10:31:00Z")},
                        t.historyFile());
          }
-         frmRunHistory history(t.grid.get(), t.historyFile());
+         // The selected run printed something, control characters included: the output pane shows it.
+         const QString outputFolder = t.historyFile() + QStringLiteral(".output");
+         RunOutputWriter output(
+             RunOutputFile(QStringLiteral("1997-06-22T10:30:00Z"), QStringLiteral("Event1"), outputFolder));
+         output.append(QByteArray("Backing up /srv/www to /backup/www-1997-06-22.tar\n")
+                           .repeated(30)
+                           .append("\x1b[31mtar: /srv/www/cache: Cannot open: Permission denied\x1b[0m\n"));
+         output.flush();
+         frmRunHistory history(t.grid.get(), t.historyFile(), outputFolder);
          history.RunList->setCurrentItem(history.RunList->topLevelItem(1)); // a failed run, selected
          EveryWindow::checkModal([&] { history.exec(); }, check);
      }},

@@ -104,6 +104,12 @@ public:
                   true);
         return path;
     }
+    static QByteArray readBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     static QStringList runsOf(const QString& program)
     {
         return readText(program + ".runs").split('\n', Qt::SkipEmptyParts);

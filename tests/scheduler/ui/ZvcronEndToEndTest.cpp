@@ -331,8 +331,11 @@ public:
         QVariantMap hints;
     };
     QList<Notice> notices;
+    // What the service says it can do; "body-markup" makes it read a body as markup.
+    QStringList capabilities;
 
 public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
     uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap& hints, int)
     {
@@ -450,10 +453,81 @@ TEST_F(NotifiedDesk, FailingJobOutlivesTheSchedulerAndItsEndIsRecordedAndNotifie
     ASSERT_EQ(service.notices.size(), 1);
     const TestNotifications::Notice& notice = service.notices.first();
     EXPECT_EQ(notice.app, QStringLiteral("Chronodesk"));
+    // Named as the user knows the event: the program's file name and its arguments, never the section.
+    EXPECT_EQ(notice.summary, QStringLiteral("job.sh one \"two words\" failed"));
     EXPECT_TRUE(notice.body.contains(QStringLiteral("exit 3"))) << notice.body.toStdString();
     EXPECT_EQ(notice.hints.value(QStringLiteral("urgency")).toInt(), 2);
     EXPECT_EQ(notice.hints.value(QStringLiteral("desktop-entry")).toString(),
               QStringLiteral("com.zentrova.chronodesk"));
+}
+
+// A job that prints 3 MiB, in three bursts, and exits with status 2: its output file holds exactly the last
+// mebibyte at the end and never more while it runs, and the failure's notice carries the last three lines.
+TEST_F(NotifiedDesk, OutputOfAJobIsKeptAsItsLastMebibyteAndItsLastLinesAreNotified)
+{
+    constexpr qsizetype MiB = 1024 * 1024;
+    QByteArray printed;
+    for (int i = 0; printed.size() < 3 * MiB; ++i) {
+        printed += "line " + QByteArray::number(i) + " of the job's output\n";
+    }
+    printed += "almost done\n<b>done</b> & \x1b[31mred\nfailed: status 2\n";
+    const qsizetype third = printed.size() / 3;
+    const QList<QByteArray> parts = {printed.left(third), printed.mid(third, third), printed.mid(2 * third)};
+    for (int i = 0; i < 3; ++i) {
+        Chronodesk::writeFile(desk.folder + QStringLiteral("/part%1").arg(i), parts[i]);
+    }
+    const QString job = desk.folder + QStringLiteral("/big.sh");
+    Chronodesk::writeFile(job,
+                          QStringLiteral("#!/bin/sh\ncd '%1'\ncat part0; sleep 1; cat part1 >&2; sleep 1; cat part2\n"
+                                         "exit 2\n")
+                              .arg(desk.folder)
+                              .toUtf8(),
+                          true);
+
+    // A service that reads bodies as markup gets the printed "<" and "&" escaped, so they show as printed.
+    service.capabilities = {QStringLiteral("body"), QStringLiteral("body-markup")};
+
+    leaveAtLeast(30);
+    Chronodesk::writeFile(desk.scheduleFile,
+                          (QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=big\n") +
+                           Chronodesk::event(1, job, QStringLiteral("--all"), QDateTime::currentDateTime()))
+                              .toUtf8());
+    auto running = desk.start(env);
+    const QString outputFolder = desk.folder + QStringLiteral("/state/zvcron/output");
+    // Sampled all through the run: the file never holds more than a mebibyte.
+    qint64 largest = 0;
+    int samples = 0;
+    const bool notified = waitFor(
+        [&] {
+            for (const QFileInfo& file : QDir(outputFolder).entryInfoList(QDir::Files)) {
+                largest = std::max(largest, file.size());
+                ++samples;
+            }
+            return !service.notices.isEmpty();
+        },
+        30000);
+    Chronodesk::stop(*running);
+
+    ASSERT_TRUE(notified) << "no notice reached the notification service";
+    const QStringList lines = readText(history).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << readText(history).toStdString();
+    const QStringList start = lines[0].split(QLatin1Char('\t'));
+    EXPECT_EQ(lines[1].split(QLatin1Char('\t')).value(4), QStringLiteral("exit 2"));
+    const QString output = outputFolder + QLatin1Char('/') +
+                           QString(start[0]).replace(QLatin1Char(':'), QLatin1Char('-')) +
+                           QStringLiteral("_Event1.log");
+    EXPECT_EQ(Chronodesk::readBytes(output), printed.right(MiB)) << "stdout and stderr in order, the last MiB";
+    EXPECT_GT(samples, 10);
+    EXPECT_LE(largest, MiB);
+    EXPECT_EQ(QFileInfo(output).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+
+    const TestNotifications::Notice& notice = service.notices.first();
+    EXPECT_EQ(notice.summary, QStringLiteral("big.sh --all failed"));
+    EXPECT_TRUE(
+        notice.body.endsWith(QStringLiteral("almost done\n&lt;b&gt;done&lt;/b&gt; &amp; ^[[31mred\nfailed: status 2")))
+        << notice.body.toStdString();
 }
 
 // The scheduler gone before it reads the recorder's answer (closed right after the start): the recorder lives
@@ -466,9 +540,10 @@ TEST_F(NotifiedDesk, RecorderOutlivesASchedulerThatLeftBeforeItsAnswer)
     QProcess recorder;
     recorder.setProcessEnvironment(env);
     recorder.setProcessChannelMode(QProcess::ForwardedChannels);
-    recorder.start(desk.program, {QStringLiteral("--record-run"), QString::number(fds[1]),
-                                  QStringLiteral("2026-12-16T10:30:00Z"), QStringLiteral("Event1"), QString(),
-                                  QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exit 3")});
+    recorder.start(desk.program,
+                   {QStringLiteral("--record-run"), QString::number(fds[1]), QStringLiteral("2026-12-16T10:30:00Z"),
+                    QStringLiteral("Event1"), QString(), QStringLiteral("started"), QStringLiteral("/bin/sh"),
+                    QStringLiteral("-c"), QStringLiteral("exit 3")});
     const bool finished = recorder.waitForFinished(20000);
     ::close(fds[1]);
 
