@@ -297,8 +297,19 @@ TEST_F(ExactlyOnce, EventDueWhileTheEditorIsOpenRunsOnceAfterItCloses)
         30000);
     ASSERT_GE(shown, QTime(10, 31, 10)) << "the caption's clock does not move while the editor is open";
     const int runsWhileOpen = runs();
-    pressKey(screen.display(), editor, QStringLiteral("Escape"));
-    const bool ran = waitFor([&] { return runs() > 0; }, 10000);
+    // On a busy machine a key can reach the display before the window has the focus: pressed again until
+    // the editor is gone, so that what is tested is the start after it closed.
+    const auto editorShown = [&] {
+        return !xdotool(screen.display(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), QStringLiteral("^Schedule Event")})
+                    .isEmpty();
+    };
+    for (int press = 0; press < 5 && editorShown(); ++press) {
+        pressKey(screen.display(), editor, QStringLiteral("Escape"));
+        waitFor([&] { return !editorShown(); }, 2000);
+    }
+    ASSERT_FALSE(editorShown()) << "Escape did not close the editor";
+    const bool ran = waitFor([&] { return runs() > 0; }, 20000);
     QThread::sleep(2); // twenty faked seconds more
     Chronodesk::stop(*running);
 
