@@ -1,10 +1,10 @@
 #include "Scheduler.h"
 
+#include "FileState.h"
 #include "Launch.h"
 #include "Tick.h"
 #include "Traced.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -14,18 +14,6 @@
 namespace {
 
 constexpr int TickIntervalMs = 1000;
-
-// What the schedule file looks like on disk: enough to tell that somebody wrote it. Every write of the profile
-// layer replaces the file, so a write gives a new change time even when the size stays.
-QString fileState(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return QString();
-    }
-    return QString::number(info.size()) + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-           QLatin1Char('|') + QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
-}
 
 } // namespace
 
@@ -63,7 +51,7 @@ void Scheduler::watchScheduleFile()
 
 void Scheduler::noteOwnWrite()
 {
-    ownScheduleState_ = fileState(Globals::ScheduleFile);
+    ownScheduleState_ = FileState(Globals::ScheduleFile);
 }
 
 void Scheduler::reloadIfChangedElsewhere()
@@ -75,7 +63,7 @@ void Scheduler::reloadIfChangedElsewhere()
     if (watcher_ && QFileInfo::exists(Globals::ScheduleFile) && !watcher_->files().contains(Globals::ScheduleFile)) {
         watcher_->addPath(Globals::ScheduleFile);
     }
-    if (fileState(Globals::ScheduleFile) != ownScheduleState_) {
+    if (FileState(Globals::ScheduleFile) != ownScheduleState_) {
         loadEvents(); // as at start: events gone from the file leave the table, new ones join it
     }
 }

@@ -1,5 +1,6 @@
 #include "frmRunHistory.h"
 
+#include "FileState.h"
 #include "ReadableText.h"
 #include "RunOutput.h"
 #include "ScreenFit.h"
@@ -7,7 +8,6 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLocale>
@@ -60,15 +60,6 @@ QString exitText(const RunEntry& entry)
 QString runKey(const RunLine& line)
 {
     return line.start + QLatin1Char('\t') + line.section;
-}
-
-// Enough of a file's state to tell that it was written: size and time of the last change.
-QString fileState(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() ? QString::number(info.size()) + QLatin1Char('|') +
-                               QString::number(info.lastModified().toMSecsSinceEpoch())
-                         : QString();
 }
 
 } // namespace
@@ -125,7 +116,7 @@ frmRunHistory::frmRunHistory(QWidget* parent, const QString& historyFile, const 
 
 void frmRunHistory::fillList()
 {
-    historyState_ = fileState(historyFile_);
+    historyState_ = FileState(historyFile_);
     const QTreeWidgetItem* current = RunList->currentItem();
     const QString selected = current ? current->data(0, RunRole).toString() : QString();
     runs_ = LatestRuns(ShownRuns, historyFile_);
@@ -163,7 +154,7 @@ void frmRunHistory::fillList()
 
 void frmRunHistory::refresh()
 {
-    if (fileState(historyFile_) != historyState_) {
+    if (FileState(historyFile_) != historyState_) {
         fillList();
     }
     showOutput();
@@ -175,7 +166,7 @@ void frmRunHistory::showOutput()
     const QString key = current ? current->data(0, RunRole).toString() : QString();
     const qsizetype tab = key.indexOf(QLatin1Char('\t'));
     const QString file = tab < 0 ? QString() : RunOutputFile(key.left(tab), key.mid(tab + 1), outputFolder_);
-    const QString state = fileState(file);
+    const QString state = FileState(file);
     if (file == outputShown_ && state == outputState_) {
         return;
     }
